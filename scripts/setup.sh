@@ -1,0 +1,26 @@
+# Shared by ./run and ./test: installs the Debian packages the project needs and builds it.
+
+BRK_PACKAGES=(libwxgtk3.2-dev libhidapi-dev xvfb xauth xdotool imagemagick x11-utils cmake g++ pkg-config
+              libgtest-dev libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file)
+
+brk_install_packages() {
+  local missing=()
+  for p in "${BRK_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
+}
+
+# brk_build DIR BUILD_TYPE: configures (once) and builds incrementally.
+brk_build() {
+  local dir=$1 type=$2
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type"
+  fi
+  cmake --build "$dir" -j"$(nproc)"
+}

@@ -1,0 +1,61 @@
+#include "app/midi_app.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include <wx/cmdline.h>
+#include <wx/snglinst.h>
+
+#include "app/instance_handoff.h"
+#include "ui/main_frame.h"
+
+MidiApp::MidiApp() = default;
+
+MidiApp::~MidiApp() = default;
+
+void MidiApp::OnInitCmdLine(wxCmdLineParser& parser)
+{
+    // One optional preset path and nothing else: not even the toolkit's usual switches.
+    parser.AddParam("file name", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+bool MidiApp::OnCmdLineParsed(wxCmdLineParser& parser)
+{
+    if (parser.GetParamCount() > 0)
+        commandLinePath = parser.GetParam(0);
+    return true;
+}
+
+bool MidiApp::OnCmdLineError(wxCmdLineParser& parser)
+{
+    parser.Usage();
+    return false;
+}
+
+bool MidiApp::OnInit()
+{
+    if (!wxApp::OnInit())
+        return false;
+
+    // Only preset saving draws from the generator (the random head of every file).
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    if (!BecomeRunningInstance())
+        return false;
+
+    auto* frame = new MidiMainFrame(BASE_TITLE);
+    frame->Show();
+    SetTopWindow(frame);
+
+    // After the controller's read-back in the window's constructor, so the preset's values win.
+    if (!commandLinePath.empty())
+        frame->LoadPreset(commandLinePath);
+    return true;
+}
+
+int MidiApp::OnExit()
+{
+    instanceChecker.reset();
+    ipcServer.reset();
+    return 0;
+}

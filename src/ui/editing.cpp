@@ -1,0 +1,73 @@
+// Handlers behind the window's own controls and menu items: edits schedule an upload.
+#include <wx/button.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/slider.h>
+
+#include "ui/frame_tables.h"
+#include "ui/ids.h"
+#include "ui/main_frame.h"
+
+namespace {
+
+constexpr int UPLOAD_DELAY_MS = 250;
+constexpr char MODIFIED_MARK = '*';
+
+}  // namespace
+
+void MidiMainFrame::OnSliderChanged(wxCommandEvent&)
+{
+    UpdateCurves();
+    uploadTimer.StartOnce(UPLOAD_DELAY_MS);
+    makePermanentButton->Enable();
+
+    // A title that names a preset gets one modification mark; the bare title never does.
+    const wxString title = GetTitle();
+    if (title != BASE_TITLE && !title.EndsWith(wxString(MODIFIED_MARK)))
+        SetTitle(title + MODIFIED_MARK);
+}
+
+void MidiMainFrame::OnListSelected(wxCommandEvent&)
+{
+    if (mainPanel->Validate() && mainPanel->TransferDataFromWindow()) {
+        uploadTimer.StartOnce(UPLOAD_DELAY_MS);
+        makePermanentButton->Enable();
+    } else {
+        mainPanel->TransferDataToWindow();
+    }
+}
+
+void MidiMainFrame::OnUpdateMidiCcList(wxUpdateUIEvent& event)
+{
+    if (event.GetId() == ID_MIDI_CC)
+        event.Enable(sensors[0].active && sensors[0].midiMessage == 0);
+}
+
+void MidiMainFrame::OnResetSensitivity(wxCommandEvent& event)
+{
+    const int sensor = (event.GetId() - ID_RESET_SENSITIVITY) / SENSOR_ID_STRIDE;
+    if (sensor < 0 || sensor >= SENSOR_COUNT)
+        return;
+    for (int k = 0; k < PARAMETER_COUNT; ++k)
+        sliders[sensor][k]->SetValue(DEFAULT_SENSITIVITY[k]);
+    wxCommandEvent none;
+    OnSliderChanged(none);
+}
+
+void MidiMainFrame::OnMenuExit(wxCommandEvent&) { Close(true); }
+
+void MidiMainFrame::OnToggleAlwaysOnTop(wxCommandEvent&)
+{
+    const long style = GetWindowStyleFlag();
+    alwaysOnTop = !alwaysOnTop;
+    SetWindowStyleFlag(alwaysOnTop ? style | wxSTAY_ON_TOP : style & ~wxSTAY_ON_TOP);
+}
+
+void MidiMainFrame::OnUpdateAlwaysOnTop(wxUpdateUIEvent& event) { event.Check(alwaysOnTop); }
+
+void MidiMainFrame::OnAbout(wxCommandEvent&)
+{
+    wxMessageDialog about(this, wxString(PRODUCT_VERSION_LINE) + "\n" + COPYRIGHT_LINE,
+                          wxString("About ") + BASE_TITLE, wxOK | wxICON_INFORMATION);
+    about.ShowModal();
+}

@@ -1,0 +1,31 @@
+// How commands, timers, sliders and lists reach the main window's handlers.
+#include <wx/combobox.h>
+#include <wx/slider.h>
+
+#include "ui/ids.h"
+#include "ui/main_frame.h"
+
+wxIMPLEMENT_DYNAMIC_CLASS(MidiMainFrame, wxFrame);
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MidiMainFrame, wxFrame)
+    EVT_MENU(wxID_EXIT, MidiMainFrame::OnMenuExit)
+    EVT_MENU(ID_ALWAYS_ON_TOP, MidiMainFrame::OnToggleAlwaysOnTop)
+    EVT_UPDATE_UI(ID_ALWAYS_ON_TOP, MidiMainFrame::OnUpdateAlwaysOnTop)
+    EVT_MENU(wxID_ABOUT, MidiMainFrame::OnAbout)
+    EVT_BUTTON(ID_MAKE_PERMANENT, MidiMainFrame::OnMakePermanent)
+    EVT_BUTTON(ID_RESET_SENSITIVITY, MidiMainFrame::OnResetSensitivity)
+    EVT_MENU(wxID_SAVE, MidiMainFrame::OnSavePreset)
+    EVT_MENU(wxID_OPEN, MidiMainFrame::OnLoadPreset)
+    EVT_BUTTON(wxID_SAVE, MidiMainFrame::OnSavePreset)
+    EVT_BUTTON(wxID_OPEN, MidiMainFrame::OnLoadPreset)
+    wx__DECLARE_EVT2(wxEVT_TIMER, ID_UPLOAD_TIMER, ID_TRACK_TIMER, wxTimerEventHandler(MidiMainFrame::OnTimer))
+    EVT_COMMAND_RANGE(ID_FIRST_SLIDER, ID_LAST_SLIDER, wxEVT_SLIDER, MidiMainFrame::OnSliderChanged)
+    EVT_COMBOBOX(ID_MIDI_CC, MidiMainFrame::OnListSelected)
+    EVT_UPDATE_UI(ID_MIDI_CC, MidiMainFrame::OnUpdateMidiCcList)
+    EVT_COMBOBOX(ID_MIDI_MESSAGE, MidiMainFrame::OnListSelected)
+    EVT_COMBOBOX(ID_MIDI_CHANNEL, MidiMainFrame::OnListSelected)
+    EVT_COMBOBOX(ID_UNUSED_LIST, MidiMainFrame::OnListSelected)
+    EVT_COMBOBOX(ID_JACK_POLARITY, MidiMainFrame::OnListSelected)
+wxEND_EVENT_TABLE()
+// clang-format on

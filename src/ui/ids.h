@@ -1,0 +1,26 @@
+#pragma once
+// Identifiers of the main window's commands, controls and timers.
+
+#include <wx/defs.h>
+
+// Per-sensor controls use the sensor-0 identifier plus this stride times the sensor index.
+constexpr int SENSOR_ID_STRIDE = 256;
+
+enum : int {
+    ID_UPLOAD_TIMER = 5999,
+    ID_POLL_TIMER = 6000,
+    ID_TRACK_TIMER = 6001,
+    ID_ALWAYS_ON_TOP = 6002,
+    ID_NOTEBOOK = 6003,
+    ID_MAKE_PERMANENT = 6004,
+    ID_RESET_SENSITIVITY = 6005,
+    ID_MIDI_CC = 6006,
+    ID_MIDI_MESSAGE = 6007,
+    ID_MIDI_CHANNEL = 6008,
+    ID_UNUSED_LIST = 6009,  // no control; routed with the lists in the event table
+    ID_JACK_POLARITY = 6010,
+    ID_FIRST_SLIDER = 6011,
+    ID_LAST_SLIDER = ID_FIRST_SLIDER + 7,
+};
+
+inline int SensorControlId(int sensor0Id, int sensor) { return sensor0Id + SENSOR_ID_STRIDE * sensor; }

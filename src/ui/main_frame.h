@@ -1,0 +1,109 @@
+#pragma once
+// The program's only window: curve plot, sensor page, buttons, log pane and status bar.
+// Its members are defined in the folder of the subsystem they belong to:
+//   ui/          construction, event table, editing handlers, validation
+//   controller/  the exchange, read-back, upload, make-permanent, connection supervision
+//   curve/       UpdateCurves and TrackReading
+//   presets/     Save, Load and LoadPreset
+
+#include <array>
+#include <cstdint>
+
+#include <wx/fileconf.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include "controller/report.h"
+#include "controller/sensor_settings.h"
+
+class wxButton;
+class wxNotebook;
+class wxPanel;
+class wxSlider;
+class wxTextCtrl;
+class wxValidator;
+class XYPlot;
+struct hid_device_;
+typedef struct hid_device_ hid_device;
+
+extern const char BASE_TITLE[];
+
+class MidiMainFrame final : public wxFrame {
+public:
+    MidiMainFrame();  // for dynamic creation only: builds no controls
+    explicit MidiMainFrame(const wxString& title);
+    ~MidiMainFrame() override;
+
+    // Loads and applies a preset file; reports its own failures in the log.
+    void LoadPreset(const wxString& path);
+
+    // One complete connection attempt; true when a unit was opened and read back.
+    bool ConnectController();
+
+    // Sends the whole configuration of every active sensor.
+    void UploadSettings();
+
+    // Copies the sliders into the records, recomputes the curves and plots them.
+    void UpdateCurves();
+
+    // Places the live marker for one polled reading.
+    void TrackReading(int sensor, uint32_t reading);
+
+    // Refuses MIDI assignments that two active sensors would share.
+    bool CheckMidiAssignment(wxValidator* validator);
+
+    // Control-change exchange (1000 ms reply timeout); throws Error.
+    void SendControl(uint8_t status, uint8_t controller, uint8_t value);
+
+    // Raw exchange (100 ms reply timeout); false on any failure.
+    bool ExchangeReport(const OutputReport& report, InputReport& reply);
+
+private:
+    friend struct MainFrameProbe;  // tests inspect the window's state through it
+
+    // construction (ui/main_frame.cpp)
+    void BuildMenuBar();
+    void BuildLogPane();
+    void BuildSensorPage(int sensor);
+    void StartupConnection();
+
+    // controller (controller/)
+    void ReadBack(int sensor);
+    void PollController();
+    void OnTimer(wxTimerEvent& event);
+    void OnMakePermanent(wxCommandEvent& event);
+
+    // editing (ui/editing.cpp)
+    void OnSliderChanged(wxCommandEvent& event);
+    void OnListSelected(wxCommandEvent& event);
+    void OnUpdateMidiCcList(wxUpdateUIEvent& event);
+    void OnResetSensitivity(wxCommandEvent& event);
+    void OnMenuExit(wxCommandEvent& event);
+    void OnToggleAlwaysOnTop(wxCommandEvent& event);
+    void OnUpdateAlwaysOnTop(wxUpdateUIEvent& event);
+    void OnAbout(wxCommandEvent& event);
+
+    // presets (presets/preset_commands.cpp)
+    void OnSavePreset(wxCommandEvent& event);
+    void OnLoadPreset(wxCommandEvent& event);
+
+    std::array<SensorSettings, SENSOR_COUNT> sensors;
+    hid_device* device = nullptr;
+
+    wxFileConfig config;
+    wxPanel* mainPanel = nullptr;
+    wxNotebook* notebook = nullptr;
+    std::array<wxPanel*, SENSOR_COUNT> pages{};
+    wxTextCtrl* logText = nullptr;
+    std::array<std::array<wxSlider*, PARAMETER_COUNT>, SENSOR_COUNT> sliders{};
+    wxButton* makePermanentButton = nullptr;
+    XYPlot* plot = nullptr;
+    bool alwaysOnTop = false;
+
+    wxTimer uploadTimer;
+    wxTimer pollTimer;
+    wxTimer trackTimer;
+
+    wxDECLARE_DYNAMIC_CLASS(MidiMainFrame);
+    wxDECLARE_EVENT_TABLE();
+};

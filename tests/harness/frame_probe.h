@@ -1,0 +1,71 @@
+#pragma once
+// Tests' view into the main window's private state.
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/slider.h>
+#include <wx/textctrl.h>
+
+#include "plot/xyplot.h"
+#include "ui/ids.h"
+#include "ui/main_frame.h"
+
+struct MainFrameProbe {
+    explicit MainFrameProbe(MidiMainFrame* frame) : frame(frame) {}
+
+    SensorSettings& Sensor(int s = 0) const { return frame->sensors[s]; }
+    hid_device* Device() const { return frame->device; }
+    wxFileConfig& Config() const { return frame->config; }
+    wxPanel* MainPanel() const { return frame->mainPanel; }
+    wxNotebook* Notebook() const { return frame->notebook; }
+    wxPanel* Page(int s = 0) const { return frame->pages[s]; }
+    wxTextCtrl* LogText() const { return frame->logText; }
+    wxSlider* Slider(int k, int s = 0) const { return frame->sliders[s][k]; }
+    wxButton* MakePermanentButton() const { return frame->makePermanentButton; }
+    XYPlot* Plot() const { return frame->plot; }
+    bool AlwaysOnTop() const { return frame->alwaysOnTop; }
+    wxTimer& UploadTimer() const { return frame->uploadTimer; }
+    wxTimer& PollTimer() const { return frame->pollTimer; }
+    wxTimer& TrackTimer() const { return frame->trackTimer; }
+
+    // The list with the given sensor-0 identifier on sensor s's page.
+    wxComboBox* List(int sensor0Id, int s = 0) const
+    {
+        return wxDynamicCast(frame->FindWindow(SensorControlId(sensor0Id, s)), wxComboBox);
+    }
+
+    // Moves a slider as a user would: set the value, then deliver the slider notification.
+    void DragSlider(int k, int value, int s = 0) const
+    {
+        wxSlider* slider = Slider(k, s);
+        slider->SetValue(value);
+        wxCommandEvent event(wxEVT_SLIDER, slider->GetId());
+        event.SetEventObject(slider);
+        event.SetInt(value);
+        slider->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // Picks a list entry as a user would: set the selection, then deliver the selection event.
+    void PickListEntry(int sensor0Id, int index, int s = 0) const
+    {
+        wxComboBox* list = List(sensor0Id, s);
+        list->SetSelection(index);
+        wxCommandEvent event(wxEVT_COMBOBOX, list->GetId());
+        event.SetEventObject(list);
+        event.SetInt(index);
+        list->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // Presses a button or menu command of the window.
+    void Command(wxEventType type, int id) const
+    {
+        wxCommandEvent event(type, id);
+        wxWindow* source = frame->FindWindow(id);
+        event.SetEventObject(source ? source : frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+
+    MidiMainFrame* frame;
+};

@@ -1,0 +1,315 @@
+#include "harness/gui_harness.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include "harness/frame_probe.h"
+#include "harness/toolkit_session.h"
+#include "ui/main_frame.h"
+
+extern char** environ;
+
+namespace {
+
+std::string testHome;
+
+// The toolkit's application object of the test processes: no command line, no window.
+class TestApp final : public wxApp {
+public:
+    bool OnInit() override
+    {
+        SetExitOnFrameDelete(false);
+        return true;
+    }
+};
+
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line) << "toolkit assertion in " << func.utf8_str() << ": "
+                                          << cond.utf8_str() << " " << msg.utf8_str();
+}
+
+}  // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(TestApp);
+
+void IsolateTestEnvironment()
+{
+    char pattern[] = "/tmp/brk-test-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (!dir)
+        std::abort();
+    testHome = dir;
+    const std::pair<const char*, const char*> dirs[] = {
+        {"XDG_CONFIG_HOME", "/.config"}, {"XDG_STATE_HOME", "/.local/state"}, {"XDG_DATA_HOME", "/.local/share"},
+        {"XDG_CACHE_HOME", "/.cache"},   {"XDG_RUNTIME_DIR", "/runtime"},
+    };
+    setenv("HOME", testHome.c_str(), 1);
+    for (const auto& [name, suffix] : dirs) {
+        const std::string path = testHome + suffix;
+        std::filesystem::create_directories(path);
+        chmod(path.c_str(), 0700);
+        setenv(name, path.c_str(), 1);
+    }
+    setenv("LANG", "C.UTF-8", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+}
+
+void CleanUpTestEnvironment()
+{
+    std::error_code ignored;
+    if (!testHome.empty())
+        std::filesystem::remove_all(testHome, ignored);
+}
+
+bool StartToolkit(int& argc, char** argv)
+{
+    if (!wxEntryStart(argc, argv))
+        return false;
+    wxSetAssertHandler(FailOnAssert);
+    return wxTheApp->CallOnInit();
+}
+
+void StopToolkit()
+{
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+}
+
+std::string TestHome() { return testHome; }
+
+void RunEventLoopFor(int ms)
+{
+    wxGUIEventLoop loop;
+    wxTimer stop;
+    stop.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop.Exit(); });
+    stop.StartOnce(ms > 0 ? ms : 1);
+    loop.Run();
+}
+
+bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    if (done())
+        return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    wxGUIEventLoop loop;
+    wxTimer check;
+    bool result = false;
+    check.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (done()) {
+            result = true;
+            loop.Exit();
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            loop.Exit();
+        }
+    });
+    check.Start(5);
+    loop.Run();
+    return result;
+}
+
+std::vector<std::string> LogLines(MidiMainFrame* frame)
+{
+    std::vector<std::string> lines;
+    std::istringstream text(MainFrameProbe(frame).LogText()->GetValue().utf8_string());
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> LogMessages(MidiMainFrame* frame)
+{
+    std::vector<std::string> messages;
+    for (const std::string& line : LogLines(frame)) {
+        const auto separator = line.find(": ");
+        messages.push_back(separator == std::string::npos ? line : line.substr(separator + 2));
+    }
+    return messages;
+}
+
+std::string StatusText(MidiMainFrame* frame, int field)
+{
+    return frame->GetStatusBar()->GetStatusText(field).utf8_string();
+}
+
+void OnNextModalDialog(std::function<void(wxDialog*)> action, int timeoutMs)
+{
+    auto* watcher = new wxTimer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    watcher->Bind(wxEVT_TIMER, [watcher, action, deadline](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = wxDynamicCast(window, wxDialog);
+            if (dialog && dialog->IsModal() && dialog->IsShown()) {
+                watcher->Stop();
+                // Leave the timer's handler before acting: the action may run a loop of its own.
+                wxTheApp->CallAfter([watcher, action, dialog] {
+                    delete watcher;
+                    action(dialog);
+                });
+                return;
+            }
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            watcher->Stop();
+            ADD_FAILURE() << "no modal dialog appeared";
+            wxTheApp->CallAfter([watcher] { delete watcher; });
+        }
+    });
+    watcher->Start(20);
+}
+
+void MainFrameTest::SetUp()
+{
+    SetUpUnit();
+    frame = new MidiMainFrame(BASE_TITLE);
+    frame->Show();
+    RunEventLoopFor(50);
+}
+
+void MainFrameTest::SetUpUnit() {}
+
+void MainFrameTest::DestroyFrame()
+{
+    if (!frame)
+        return;
+    frame->Destroy();
+    frame = nullptr;
+    wxTheApp->ProcessIdle();
+}
+
+void MainFrameTest::TearDown() { DestroyFrame(); }
+
+ChildProgram::ChildProgram(const std::string& program, const std::vector<std::string>& args,
+                           const std::map<std::string, std::string>& env)
+{
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
+        throw std::runtime_error("pipe failed");
+
+    std::map<std::string, std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const auto eq = text.find('=');
+        environment[text.substr(0, eq)] = eq == std::string::npos ? "" : text.substr(eq + 1);
+    }
+    for (const auto& [name, value] : env)
+        environment[name] = value;
+    std::vector<std::string> envStrings;
+    for (const auto& [name, value] : environment)
+        envStrings.push_back(name + "=" + value);
+    std::vector<char*> envp, argv;
+    for (std::string& s : envStrings)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argStrings{program};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    for (std::string& s : argStrings)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    pid = fork();
+    if (pid == 0) {
+        const int devNull = open("/dev/null", O_RDONLY);
+        dup2(devNull, 0);
+        dup2(outPipe[1], 1);
+        dup2(errPipe[1], 2);
+        close(outPipe[0]);
+        close(errPipe[0]);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    outFd = outPipe[0];
+    errFd = errPipe[0];
+    fcntl(outFd, F_SETFL, O_NONBLOCK);
+    fcntl(errFd, F_SETFL, O_NONBLOCK);
+}
+
+ChildProgram::~ChildProgram()
+{
+    if (Running()) {
+        Kill(SIGKILL);
+        WaitForExit(5000);
+    }
+    if (outFd >= 0)
+        close(outFd);
+    if (errFd >= 0)
+        close(errFd);
+}
+
+void ChildProgram::Drain()
+{
+    char buffer[4096];
+    for (auto [fd, target] : {std::pair{outFd, &out}, std::pair{errFd, &err}}) {
+        ssize_t n;
+        while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0)
+            target->append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+bool ChildProgram::Running()
+{
+    if (exitCode != -1 || pid <= 0)
+        return false;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        Drain();
+        return false;
+    }
+    return true;
+}
+
+bool ChildProgram::WaitForExit(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Running()) {
+        Drain();
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+void ChildProgram::Kill(int signal)
+{
+    if (pid > 0 && exitCode == -1)
+        kill(pid, signal);
+}
+
+std::string ChildProgram::Stdout()
+{
+    Drain();
+    return out;
+}
+
+std::string ChildProgram::Stderr()
+{
+    Drain();
+    return err;
+}
+
+std::map<std::string, std::string> VirtualUnitEnvironment()
+{
+    return {{"LD_PRELOAD", BRK_VIRTUAL_PEDAL_LIB}};
+}

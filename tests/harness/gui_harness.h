@@ -1,0 +1,88 @@
+#pragma once
+// Shared support of the GUI tests: event loop with real timers, log pane and status
+// bar readers, a fixture around the main window, modal-dialog driving, child processes.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/string.h>
+
+class MidiMainFrame;
+
+// Runs the toolkit's event loop for `ms` milliseconds, so that real timers fire.
+void RunEventLoopFor(int ms);
+
+// Runs the event loop until `done` returns true (checked every 5 ms) or `timeoutMs` passes.
+// Returns whether `done` became true.
+bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs);
+
+// The log pane's lines, each "<time>: <message>".
+std::vector<std::string> LogLines(MidiMainFrame* frame);
+
+// The log pane's messages, the time stamp and ": " removed.
+std::vector<std::string> LogMessages(MidiMainFrame* frame);
+
+// Text of a status bar field.
+std::string StatusText(MidiMainFrame* frame, int field);
+
+// The temporary directory standing in for this test process's home.
+std::string TestHome();
+
+// Calls `action` with the first modal dialog that is shown within `timeoutMs` (from inside
+// the dialog's own modal loop). Arm it before the call that shows the dialog. The action
+// must end the dialog (EndModal) unless it wants to leave it to someone else.
+void OnNextModalDialog(std::function<void(wxDialog*)> action, int timeoutMs = 3000);
+
+// Creates the main window like the application does (title, shown) and destroys it after.
+// Configure the virtual pedal unit in SetUpUnit(), before the window makes its first
+// connection attempt.
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual void SetUpUnit();
+
+    // Destroys the window now (also done by TearDown when still open).
+    void DestroyFrame();
+
+    MidiMainFrame* frame = nullptr;
+};
+
+// A child process running a program, with its standard output and error captured.
+class ChildProgram {
+public:
+    // Starts `program` with `args`; `env` entries are added to (or replace) this process's environment.
+    ChildProgram(const std::string& program, const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& env = {});
+    ~ChildProgram();  // kills the child if it still runs
+
+    ChildProgram(const ChildProgram&) = delete;
+    ChildProgram& operator=(const ChildProgram&) = delete;
+
+    // Waits up to `timeoutMs` for the child to end; true when it ended.
+    bool WaitForExit(int timeoutMs);
+    bool Running();
+    void Kill(int signal);
+    int Pid() const { return pid; }
+    int ExitCode() const { return exitCode; }  // -1 until ended; 128+n after signal n
+    std::string Stdout();
+    std::string Stderr();
+
+private:
+    void Drain();
+
+    int pid = -1;
+    int outFd = -1;
+    int errFd = -1;
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Environment for running the real executable against the virtual pedal unit:
+// the unit preloaded, this test's home and XDG directories.
+std::map<std::string, std::string> VirtualUnitEnvironment();
