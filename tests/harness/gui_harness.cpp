@@ -23,6 +23,7 @@
 #include "harness/frame_probe.h"
 #include "harness/toolkit_session.h"
 #include "ui/main_frame.h"
+#include "virtual_pedal.h"
 
 extern char** environ;
 
@@ -178,6 +179,8 @@ void OnNextModalDialog(std::function<void(wxDialog*)> action, int timeoutMs)
 
 void MainFrameTest::SetUp()
 {
+    // No unit attached unless the test's SetUpUnit adds one.
+    virtual_pedal::Reset();
     SetUpUnit();
     frame = new MidiMainFrame(BASE_TITLE);
     frame->Show();
@@ -312,4 +315,43 @@ std::string ChildProgram::Stderr()
 std::map<std::string, std::string> VirtualUnitEnvironment()
 {
     return {{"LD_PRELOAD", BRK_VIRTUAL_PEDAL_LIB}};
+}
+
+std::vector<std::string> MappedWindowTitles()
+{
+    std::vector<std::string> titles;
+    FILE* pipe = popen("xwininfo -root -tree 2>/dev/null", "r");
+    if (!pipe)
+        return titles;
+    std::string text;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, n);
+    pclose(pipe);
+    // Lines look like:  0x1e00007 "Title": ("class" "Class")  700x740+0+0  +0+0
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const auto open = line.find(" \"");
+        const auto close = line.find("\":");
+        if (open == std::string::npos || close == std::string::npos || close <= open)
+            continue;
+        const std::string id = line.substr(0, open);
+        const std::string title = line.substr(open + 2, close - open - 2);
+        const std::string command = "xwininfo -id" + id + " 2>/dev/null | grep -q 'Map State: IsViewable'";
+        if (std::system(command.c_str()) == 0)
+            titles.push_back(title);
+    }
+    return titles;
+}
+
+bool WaitForMappedWindow(const std::string& title, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
+        for (const std::string& t : MappedWindowTitles())
+            if (t.rfind(title, 0) == 0)
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }

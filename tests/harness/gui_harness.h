@@ -38,8 +38,8 @@ std::string TestHome();
 void OnNextModalDialog(std::function<void(wxDialog*)> action, int timeoutMs = 3000);
 
 // Creates the main window like the application does (title, shown) and destroys it after.
-// Configure the virtual pedal unit in SetUpUnit(), before the window makes its first
-// connection attempt.
+// The virtual pedal unit is reset to "nothing attached" first; add units in SetUpUnit(),
+// which runs before the window makes its first connection attempt.
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -82,6 +82,12 @@ private:
     std::string out;
     std::string err;
 };
+
+// Titles of the X server's windows that are mapped (viewable), for watching other processes.
+std::vector<std::string> MappedWindowTitles();
+
+// Waits up to `timeoutMs` for a mapped window whose title starts with `title`.
+bool WaitForMappedWindow(const std::string& title, int timeoutMs);
 
 // Environment for running the real executable against the virtual pedal unit:
 // the unit preloaded, this test's home and XDG directories.

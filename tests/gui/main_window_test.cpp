@@ -1,0 +1,209 @@
+// The main window as built: controls, identifiers, contents, defaults, start-up log, sizing.
+#include <wx/accel.h>
+#include <wx/imaglist.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include "harness/frame_probe.h"
+#include "harness/gui_harness.h"
+
+namespace {
+
+using WindowTest = MainFrameTest;
+
+std::vector<std::string> ListEntries(wxComboBox* list)
+{
+    std::vector<std::string> entries;
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        entries.push_back(list->GetString(i).utf8_string());
+    return entries;
+}
+
+TEST_F(WindowTest, StartsWithTheBaseTitleOnePageAndNoController)
+{
+    MainFrameProbe probe(frame);
+    EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller");
+    ASSERT_EQ(probe.Notebook()->GetPageCount(), 1u);
+    EXPECT_EQ(probe.Notebook()->GetPageText(0), "Pedal");
+    EXPECT_EQ(probe.Notebook()->GetId(), 6003);
+
+    int width = 0, height = 0;
+    ASSERT_NE(probe.Notebook()->GetImageList(), nullptr);
+    probe.Notebook()->GetImageList()->GetSize(0, width, height);
+    EXPECT_EQ(width, 15);
+    EXPECT_EQ(height, 10);
+
+    EXPECT_EQ(probe.Device(), nullptr);
+    EXPECT_EQ(LogMessages(frame), (std::vector<std::string>{"Welcome to Kelvora version 1.2",
+                                                            "Copyright (C) 2026 Brannick. All rights reserved.",
+                                                            "Waiting for controller..."}));
+    EXPECT_EQ(StatusText(frame, 1), "No controller detected");
+    // Each log line starts with a time stamp.
+    for (const std::string& line : LogLines(frame))
+        EXPECT_NE(line.find(": "), std::string::npos) << line;
+}
+
+TEST_F(WindowTest, RecordHoldsTheDefaults)
+{
+    const SensorSettings& record = MainFrameProbe(frame).Sensor();
+    const int expected[] = {127, 127, 0, 254, 0, 254, 0, 0};
+    for (int k = 0; k < PARAMETER_COUNT; ++k)
+        EXPECT_EQ(record.parameters[k], expected[k]) << "parameter " << k;
+    EXPECT_EQ(record.midiChannel, 0);
+    EXPECT_EQ(record.midiCC, 11);
+    EXPECT_EQ(record.midiMessage, 0);
+    EXPECT_EQ(record.extraSetting, 9);
+    EXPECT_EQ(record.jackPolarity, 0);
+    EXPECT_TRUE(record.active);
+}
+
+TEST_F(WindowTest, SlidersCarryTheirIdentifiersLabelsAndDefaults)
+{
+    MainFrameProbe probe(frame);
+    const char* labels[] = {"Bending",  "Symmetry", "Sensor Min",    "Sensor Max",
+                            "MIDI Min", "MIDI Max", "Attack Filter", "Decay Filter"};
+    const int defaults[] = {127, 127, 0, 254, 0, 254, 0, 0};
+    wxWindowList& pageChildren = probe.Page()->GetChildren();
+    for (int k = 0; k < PARAMETER_COUNT; ++k) {
+        wxSlider* slider = probe.Slider(k);
+        EXPECT_EQ(slider->GetId(), 6011 + k);
+        EXPECT_EQ(slider->GetMin(), 0);
+        EXPECT_EQ(slider->GetMax(), 254);
+        EXPECT_EQ(slider->GetValue(), defaults[k]);
+        EXPECT_EQ(slider->GetSize().GetWidth(), 150);
+        // The label is created right before its slider (tab order follows the rows).
+        auto position = pageChildren.Find(slider);
+        ASSERT_NE(position, nullptr);
+        ASSERT_NE(position->GetPrevious(), nullptr);
+        EXPECT_EQ(position->GetPrevious()->GetData()->GetLabel(), labels[k]);
+    }
+}
+
+TEST_F(WindowTest, ListsHoldTheirEntriesAndShowTheDefaults)
+{
+    MainFrameProbe probe(frame);
+    wxComboBox* channel = probe.List(ID_MIDI_CHANNEL);
+    wxComboBox* message = probe.List(ID_MIDI_MESSAGE);
+    wxComboBox* cc = probe.List(ID_MIDI_CC);
+    wxComboBox* polarity = probe.List(ID_JACK_POLARITY);
+    ASSERT_TRUE(channel && message && cc && polarity);
+
+    ASSERT_EQ(channel->GetCount(), 16u);
+    EXPECT_EQ(channel->GetString(0), "1");
+    EXPECT_EQ(channel->GetString(15), "16");
+    EXPECT_EQ(ListEntries(message), (std::vector<std::string>{"Control Change", "Aftertouch", "Pitch Bend Up",
+                                                              "Pitch Bend Down", "Pitch Bend Both"}));
+    EXPECT_EQ(ListEntries(polarity),
+              (std::vector<std::string>{"Tip=Wiper, Ring=Supply", "Tip=Supply, Ring=Wiper"}));
+
+    ASSERT_EQ(cc->GetCount(), 128u);
+    const std::pair<int, const char*> ccEntries[] = {
+        {0, "0    [Bank Select]"}, {4, "4"}, {11, "11  [Expression]"}, {95, "95  [Effects 5 Depth]"}, {100, "100"},
+        {127, "127"},
+    };
+    for (const auto& [index, text] : ccEntries)
+        EXPECT_EQ(cc->GetString(index), text) << "entry " << index;
+
+    EXPECT_EQ(channel->GetSelection(), 0);
+    EXPECT_EQ(message->GetSelection(), 0);
+    EXPECT_EQ(cc->GetSelection(), 11);
+    EXPECT_EQ(polarity->GetSelection(), 0);
+    for (wxComboBox* list : {channel, message, cc, polarity}) {
+        EXPECT_TRUE(list->HasFlag(wxCB_READONLY));
+        EXPECT_EQ(list->GetSize().GetWidth(), 150);
+    }
+}
+
+TEST_F(WindowTest, ButtonsAndTheirStates)
+{
+    MainFrameProbe probe(frame);
+    const std::pair<int, const char*> buttons[] = {
+        {6004, "Make permanent"}, {5003, "Save preset"}, {5000, "Load preset"}, {6005, "Reset sensitivity"},
+    };
+    for (const auto& [id, label] : buttons) {
+        auto* button = wxDynamicCast(frame->FindWindow(id), wxButton);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->GetLabel(), label);
+        EXPECT_TRUE(button->IsEnabled()) << label;
+    }
+    EXPECT_EQ(probe.MakePermanentButton()->GetId(), 6004);
+    RunEventLoopFor(50);  // lets the update-UI pass run
+    EXPECT_TRUE(probe.List(ID_MIDI_CC)->IsEnabled());
+}
+
+TEST_F(WindowTest, MenusStatusBarAndLogPane)
+{
+    MainFrameProbe probe(frame);
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&View");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
+
+    const std::tuple<int, const char*, const char*> items[] = {
+        {5000, "&Load Preset", "Load preset"},
+        {5003, "&Save Preset", "Save preset"},
+        {5006, "E&xit", "Quit this program"},
+        {6002, "Always on &Top", "Toggle 'Always on Top' feature"},
+        {5014, "&About...", "Show about dialog"},
+    };
+    for (const auto& [id, label, help] : items) {
+        wxMenuItem* item = bar->FindItem(id);
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(item->GetItemLabel().BeforeFirst('\t'), label);
+        EXPECT_EQ(item->GetHelp(), help);
+    }
+    wxMenuItem* onTop = bar->FindItem(ID_ALWAYS_ON_TOP);
+    EXPECT_TRUE(onTop->IsCheckable());
+    EXPECT_FALSE(onTop->IsChecked());
+    std::unique_ptr<wxAcceleratorEntry> accel(onTop->GetAccel());
+    ASSERT_NE(accel, nullptr);
+    EXPECT_EQ(accel->GetFlags(), wxACCEL_CTRL);
+    EXPECT_EQ(accel->GetKeyCode(), 'T');
+
+    wxStatusBar* status = frame->GetStatusBar();
+    ASSERT_EQ(status->GetFieldsCount(), 2);
+    wxRect first, second;
+    status->GetFieldRect(0, first);
+    status->GetFieldRect(1, second);
+    EXPECT_NEAR(first.width, second.width, 2);
+
+    wxTextCtrl* log = probe.LogText();
+    EXPECT_EQ(log->GetParent(), frame);
+    EXPECT_TRUE(log->IsMultiLine());
+    EXPECT_FALSE(log->IsEditable());
+    EXPECT_EQ(log->GetSize().GetHeight(), 80);
+}
+
+TEST_F(WindowTest, CannotShrinkAndGivesExtraWidthToThePlotAndExtraHeightNotToTheLog)
+{
+    MainFrameProbe probe(frame);
+    const wxSize opening = frame->GetSize();
+    EXPECT_EQ(frame->GetMinSize(), opening);
+
+    frame->SetSize(opening.GetWidth() - 100, opening.GetHeight() - 100);
+    RunEventLoopFor(100);
+    EXPECT_GE(frame->GetSize().GetWidth(), opening.GetWidth());
+    EXPECT_GE(frame->GetSize().GetHeight(), opening.GetHeight());
+
+    const wxSize plotBefore = probe.Plot()->GetSize();
+    const wxSize notebookBefore = probe.Notebook()->GetSize();
+    frame->SetSize(opening.GetWidth() + 200, opening.GetHeight() + 100);
+    frame->Layout();
+    RunEventLoopFor(100);
+    EXPECT_EQ(probe.Plot()->GetSize().GetWidth(), plotBefore.GetWidth() + 200);
+    EXPECT_EQ(probe.Plot()->GetSize().GetHeight(), plotBefore.GetHeight() + 100);
+    EXPECT_EQ(probe.Notebook()->GetSize(), notebookBefore);
+    EXPECT_EQ(probe.LogText()->GetSize().GetHeight(), 80);
+}
+
+TEST_F(WindowTest, LoggingAfterTheWindowIsGoneDoesNotTouchTheLogPane)
+{
+    DestroyFrame();
+    // Would write into the destroyed log pane if the window left its log target behind.
+    wxLogMessage("after the window");
+    SUCCEED();
+}
+
+}  // namespace
