@@ -86,6 +86,8 @@ private:
     // presets (presets/preset_commands.cpp)
     void OnSavePreset(wxCommandEvent& event);
     void OnLoadPreset(wxCommandEvent& event);
+    bool SavePresetTo(const wxString& path);
+    void ShowPresetName(const wxString& path);
 
     std::array<SensorSettings, SENSOR_COUNT> sensors;
     hid_device* device = nullptr;

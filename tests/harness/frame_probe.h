@@ -58,6 +58,8 @@ struct MainFrameProbe {
         list->GetEventHandler()->ProcessEvent(event);
     }
 
+    bool SavePresetTo(const wxString& path) const { return frame->SavePresetTo(path); }
+
     // Presses a button or menu command of the window.
     void Command(wxEventType type, int id) const
     {
