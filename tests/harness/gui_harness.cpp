@@ -1,5 +1,6 @@
 #include "harness/gui_harness.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/modalhook.h>
 #include <wx/evtloop.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -26,6 +28,11 @@
 #include "virtual_pedal.h"
 
 extern char** environ;
+
+// GTK's own constants; the function is looked up in the GTK library that the toolkit loaded.
+namespace gtk {
+constexpr int RESPONSE_OK = -5, RESPONSE_CANCEL = -6, RESPONSE_YES = -8, RESPONSE_NO = -9;
+}
 
 namespace {
 
@@ -151,30 +158,72 @@ std::string StatusText(MidiMainFrame* frame, int field)
     return frame->GetStatusBar()->GetStatusText(field).utf8_string();
 }
 
+namespace {
+
+// Catches the next modal dialog as it starts, whether the toolkit's own or a native one
+// (message boxes on GTK are native and never join the list of top-level windows).
+class NextModalDialogHook final : public wxModalDialogHook {
+public:
+    NextModalDialogHook(std::function<void(wxDialog*)> action, int timeoutMs) : action(std::move(action))
+    {
+        Register();
+        timeout.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            ADD_FAILURE() << "no modal dialog appeared";
+            Finish();
+        });
+        timeout.StartOnce(timeoutMs);
+    }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        timeout.Stop();
+        // Act once the dialog's own modal loop runs and it is on screen.
+        auto* act = new wxTimer;
+        act->Bind(wxEVT_TIMER, [act, dialog, todo = action](wxTimerEvent&) {
+            wxTheApp->CallAfter([act, dialog, todo] {
+                delete act;
+                todo(dialog);
+            });
+        });
+        act->StartOnce(150);
+        Finish();
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    void Finish()
+    {
+        Unregister();
+        wxTheApp->CallAfter([this] { delete this; });
+    }
+
+    std::function<void(wxDialog*)> action;
+    wxTimer timeout;
+};
+
+}  // namespace
+
 void OnNextModalDialog(std::function<void(wxDialog*)> action, int timeoutMs)
 {
-    auto* watcher = new wxTimer;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    watcher->Bind(wxEVT_TIMER, [watcher, action, deadline](wxTimerEvent&) {
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* dialog = wxDynamicCast(window, wxDialog);
-            if (dialog && dialog->IsModal() && dialog->IsShown()) {
-                watcher->Stop();
-                // Leave the timer's handler before acting: the action may run a loop of its own.
-                wxTheApp->CallAfter([watcher, action, dialog] {
-                    delete watcher;
-                    action(dialog);
-                });
-                return;
-            }
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            watcher->Stop();
-            ADD_FAILURE() << "no modal dialog appeared";
-            wxTheApp->CallAfter([watcher] { delete watcher; });
-        }
-    });
-    watcher->Start(20);
+    new NextModalDialogHook(std::move(action), timeoutMs);
+}
+
+void CloseModalDialog(wxDialog* dialog, int returnCode)
+{
+    if (wxTopLevelWindows.Find(dialog)) {
+        dialog->EndModal(returnCode);
+        return;
+    }
+    const int response = returnCode == wxID_CANCEL ? gtk::RESPONSE_CANCEL
+                         : returnCode == wxID_NO   ? gtk::RESPONSE_NO
+                         : returnCode == wxID_YES  ? gtk::RESPONSE_YES
+                                                   : gtk::RESPONSE_OK;
+    using DialogResponse = void (*)(void* dialog, int responseId);
+    const auto respond = reinterpret_cast<DialogResponse>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    ASSERT_NE(respond, nullptr);
+    respond(dialog->GetHandle(), response);
 }
 
 void MainFrameTest::SetUp()

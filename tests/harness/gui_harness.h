@@ -32,10 +32,15 @@ std::string StatusText(MidiMainFrame* frame, int field);
 // The temporary directory standing in for this test process's home.
 std::string TestHome();
 
-// Calls `action` with the first modal dialog that is shown within `timeoutMs` (from inside
-// the dialog's own modal loop). Arm it before the call that shows the dialog. The action
-// must end the dialog (EndModal) unless it wants to leave it to someone else.
+// Calls `action` with the next modal dialog that starts within `timeoutMs`, once it is on
+// screen (from inside the dialog's own modal loop). Arm it before the call that shows the
+// dialog. The action must end the dialog (CloseModalDialog) unless it leaves that to
+// someone else. Native message boxes are caught too: read them through wxMessageDialog.
 void OnNextModalDialog(std::function<void(wxDialog*)> action, int timeoutMs = 3000);
+
+// Ends a modal dialog with the given button identifier (wxID_OK, wxID_CANCEL, wxID_YES,
+// wxID_NO), whether it is one of the toolkit's own dialogs or a native message box.
+void CloseModalDialog(wxDialog* dialog, int returnCode);
 
 // Creates the main window like the application does (title, shown) and destroys it after.
 // The virtual pedal unit is reset to "nothing attached" first; add units in SetUpUnit(),

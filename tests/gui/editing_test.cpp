@@ -1,0 +1,235 @@
+// Editing on the real window: the upload delay, the title mark, the lists, the menu actions.
+#include <chrono>
+
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/uiaction.h>
+
+#include "harness/frame_probe.h"
+#include "harness/gui_harness.h"
+#include "virtual_pedal.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Uploads that have started since the history was cleared: each one begins with 0B B0 53 04.
+int UploadsStarted()
+{
+    int count = 0;
+    for (const virtual_pedal::Exchange& exchange : virtual_pedal::History(0)) {
+        const auto& r = exchange.report;
+        count += r[1] == 0x0B && r[2] == 0xB0 && r[3] == 0x53 && r[4] == 0x04 ? 1 : 0;
+    }
+    return count;
+}
+
+class EditingTest : public MainFrameTest {
+protected:
+    void SetUpUnit() override { virtual_pedal::AddUnit(); }
+
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        ASSERT_NE(MainFrameProbe(frame).Device(), nullptr);
+        virtual_pedal::ClearHistory(0);
+    }
+};
+
+TEST_F(EditingTest, ABurstOfSliderMovesGivesOneUploadAfterTheLast)
+{
+    MainFrameProbe probe(frame);
+    const auto start = Clock::now();
+    int value = 127;
+    auto lastMove = start;
+    while (Clock::now() - start < std::chrono::seconds(2)) {
+        probe.DragSlider(PARAM_BENDING, ++value % 255);
+        lastMove = Clock::now();
+        RunEventLoopFor(40);
+    }
+    EXPECT_EQ(UploadsStarted(), 0);
+    ASSERT_TRUE(RunEventLoopUntil([] { return UploadsStarted() > 0; }, 2000));
+    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastMove).count();
+    EXPECT_GE(delay, 240);
+    EXPECT_LE(delay, 700);
+    RunEventLoopFor(500);
+    EXPECT_EQ(UploadsStarted(), 1);
+    EXPECT_EQ(virtual_pedal::CurrentConfig(0).sensors[0].parameters[PARAM_BENDING], value % 255);
+}
+
+TEST_F(EditingTest, AListChoiceUploadsAndEnablesMakePermanentWithoutMarkingTheTitle)
+{
+    MainFrameProbe probe(frame);
+    frame->SetTitle("Brannick MIDI Pedal Controller - Live");
+    EXPECT_FALSE(probe.MakePermanentButton()->IsEnabled());
+    const auto curveBefore = probe.Sensor().curveTable;
+
+    probe.PickListEntry(ID_MIDI_CHANNEL, 4);
+    EXPECT_EQ(probe.Sensor().midiChannel, 4);
+    EXPECT_TRUE(probe.MakePermanentButton()->IsEnabled());
+    EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller - Live");
+    EXPECT_EQ(probe.Sensor().curveTable, curveBefore);
+    ASSERT_TRUE(RunEventLoopUntil([] { return virtual_pedal::CurrentConfig(0).sensors[0].channel == 4; }, 2000));
+    EXPECT_EQ(UploadsStarted(), 1);
+}
+
+TEST_F(EditingTest, AListChoiceTransfersEveryList)
+{
+    MainFrameProbe probe(frame);
+    probe.List(ID_MIDI_CC)->SetSelection(20);  // changed without its event
+    probe.PickListEntry(ID_JACK_POLARITY, 1);
+    EXPECT_EQ(probe.Sensor().midiCC, 20);
+    EXPECT_EQ(probe.Sensor().jackPolarity, 1);
+}
+
+TEST_F(EditingTest, TheTitleGetsOneMarkAndOnlyWhenItNamesAPreset)
+{
+    MainFrameProbe probe(frame);
+    probe.DragSlider(PARAM_SYMMETRY, 100);
+    EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller");
+
+    frame->SetTitle("Brannick MIDI Pedal Controller - Live");
+    for (int value : {90, 80, 70})
+        probe.DragSlider(PARAM_SYMMETRY, value);
+    EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller - Live*");
+    EXPECT_TRUE(probe.MakePermanentButton()->IsEnabled());
+    EXPECT_EQ(probe.Sensor().parameters[PARAM_SYMMETRY], 70);
+}
+
+TEST_F(EditingTest, ResetAtTheDefaultsStillRunsTheSliderPath)
+{
+    MainFrameProbe probe(frame);
+    frame->SetTitle("Brannick MIDI Pedal Controller - Live");
+    EXPECT_FALSE(probe.MakePermanentButton()->IsEnabled());
+    probe.Command(wxEVT_BUTTON, ID_RESET_SENSITIVITY);
+    EXPECT_TRUE(probe.MakePermanentButton()->IsEnabled());
+    EXPECT_TRUE(probe.UploadTimer().IsRunning());
+    EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller - Live*");
+}
+
+TEST_F(EditingTest, ResetRestoresOnlyTheSensitivity)
+{
+    MainFrameProbe probe(frame);
+    probe.DragSlider(PARAM_BENDING, 10);
+    probe.DragSlider(PARAM_DECAY_FILTER, 200);
+    probe.PickListEntry(ID_MIDI_CHANNEL, 3);
+    probe.Command(wxEVT_BUTTON, ID_RESET_SENSITIVITY);
+    const int defaults[] = {127, 127, 0, 254, 0, 254, 0, 0};
+    for (int k = 0; k < PARAMETER_COUNT; ++k) {
+        EXPECT_EQ(probe.Slider(k)->GetValue(), defaults[k]);
+        EXPECT_EQ(probe.Sensor().parameters[k], defaults[k]);
+    }
+    EXPECT_EQ(probe.Sensor().midiChannel, 3);
+}
+
+TEST_F(EditingTest, TheControllerListFollowsTheMessageKindAndKeepsItsSelection)
+{
+    MainFrameProbe probe(frame);
+    probe.PickListEntry(ID_MIDI_CC, 7);
+    for (int message : {1, 2, 3, 4}) {
+        probe.PickListEntry(ID_MIDI_MESSAGE, message);
+        RunEventLoopFor(60);
+        EXPECT_FALSE(probe.List(ID_MIDI_CC)->IsEnabled()) << message;
+    }
+    probe.PickListEntry(ID_MIDI_MESSAGE, 0);
+    RunEventLoopFor(60);
+    EXPECT_TRUE(probe.List(ID_MIDI_CC)->IsEnabled());
+    EXPECT_EQ(probe.List(ID_MIDI_CC)->GetSelection(), 7);
+    EXPECT_EQ(probe.Sensor().midiCC, 7);
+}
+
+TEST_F(EditingTest, ControlTTogglesAlwaysOnTopAndTheMenuCheck)
+{
+    MainFrameProbe probe(frame);
+    wxMenuItem* item = frame->GetMenuBar()->FindItem(ID_ALWAYS_ON_TOP);
+    frame->Raise();
+    probe.Slider(0)->SetFocus();
+    RunEventLoopFor(100);
+    wxUIActionSimulator keyboard;
+    for (bool expected : {true, false}) {
+        keyboard.Char('t', wxMOD_CONTROL);
+        RunEventLoopFor(150);
+        frame->UpdateWindowUI();
+        EXPECT_EQ(probe.AlwaysOnTop(), expected);
+        EXPECT_EQ(frame->HasFlag(wxSTAY_ON_TOP), expected);
+        EXPECT_EQ(item->IsChecked(), expected);
+    }
+}
+
+TEST_F(EditingTest, ExitClosesAtOnceEvenWithUnsavedChanges)
+{
+    MainFrameProbe probe(frame);
+    frame->SetTitle("Brannick MIDI Pedal Controller - Live");
+    probe.DragSlider(PARAM_BENDING, 3);
+    ASSERT_TRUE(probe.MakePermanentButton()->IsEnabled());
+    wxWindow* closing = frame;
+    probe.Command(wxEVT_MENU, wxID_EXIT);
+    EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(closing));
+    frame = nullptr;
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(wxTopLevelWindows.Find(closing), nullptr);
+}
+
+TEST_F(EditingTest, AboutShowsTheVersionAndCopyright)
+{
+    wxString caption, message;
+    long style = 0;
+    OnNextModalDialog([&](wxDialog* dialog) {
+        caption = dialog->GetTitle();
+        if (auto* box = wxDynamicCast(dialog, wxMessageDialog)) {
+            message = box->GetMessage();
+            style = box->GetMessageDialogStyle();
+        }
+        CloseModalDialog(dialog, wxID_OK);
+    });
+    MainFrameProbe(frame).Command(wxEVT_MENU, wxID_ABOUT);
+    EXPECT_EQ(caption, "About Brannick MIDI Pedal Controller");
+    EXPECT_EQ(message, "Kelvora version 1.2\nCopyright (C) 2026 Brannick. All rights reserved.");
+    EXPECT_TRUE(style & wxOK);
+    EXPECT_FALSE(style & (wxYES_NO | wxCANCEL));
+}
+
+// A unit whose stored MIDI settings have values the lists have no entry for.
+class OutOfRangeReadBackTest : public MainFrameTest {
+protected:
+    void SetUpUnit() override
+    {
+        const int unit = virtual_pedal::AddUnit();
+        virtual_pedal::UnitConfig stored = virtual_pedal::FactoryConfig();
+        stored.sensors[0].channel = 20;
+        stored.sensors[0].controller = 200;
+        stored.sensors[0].polarity = 5;
+        virtual_pedal::SetPermanentConfig(unit, stored);
+    }
+};
+
+TEST_F(OutOfRangeReadBackTest, ListsShowNoSelectionAndTheValuesSurviveOtherChoices)
+{
+    MainFrameProbe probe(frame);
+    ASSERT_NE(probe.Device(), nullptr);
+    EXPECT_EQ(probe.Sensor().midiChannel, 20);
+    EXPECT_EQ(probe.Sensor().midiCC, 200);
+    EXPECT_EQ(probe.Sensor().jackPolarity, 5);
+    EXPECT_EQ(probe.List(ID_MIDI_CHANNEL)->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(probe.List(ID_MIDI_CC)->GetSelection(), wxNOT_FOUND);
+    EXPECT_EQ(probe.List(ID_JACK_POLARITY)->GetSelection(), wxNOT_FOUND);
+
+    // Any choice transfers every list; the lists with no selection keep their fields.
+    probe.PickListEntry(ID_MIDI_MESSAGE, 0);
+    EXPECT_EQ(probe.Sensor().midiChannel, 20);
+    EXPECT_EQ(probe.Sensor().midiCC, 200);
+    EXPECT_EQ(probe.Sensor().jackPolarity, 5);
+    ASSERT_TRUE(RunEventLoopUntil(
+        [] {
+            const virtual_pedal::UnitConfig current = virtual_pedal::CurrentConfig(0);
+            return current.sensors[0].controller == 200 && current.sensors[0].channel == 20;
+        },
+        2000));
+
+    // The user's own choice replaces the value as usual.
+    probe.PickListEntry(ID_MIDI_CC, 11);
+    EXPECT_EQ(probe.Sensor().midiCC, 11);
+}
+
+}  // namespace
