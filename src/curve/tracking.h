@@ -1,0 +1,27 @@
+#pragma once
+// Where a live reading from the unit lies on a sensor's response curve.
+
+#include <array>
+#include <cstdint>
+
+#include "controller/sensor_settings.h"
+
+// How long the live marker stays after the last reading: shorter when the reading sat at
+// or beyond a flat end of the curve, longer when it landed inside the curve.
+constexpr int TRACK_EDGE_TIMEOUT_MS = 400;
+constexpr int TRACK_INSIDE_TIMEOUT_MS = 800;
+
+// The marker position for one reading: a point of the plotted series, the fraction of the
+// way to the next point, and how long the marker stays without a new reading.
+struct MarkerPlacement {
+    int pointIndex;
+    float fraction;
+    int timeoutMs;
+};
+
+// Inverts the curve table for a reading on its output scale (0..127; larger values count
+// as the top). Flat stretches at either end resolve to their inner end.
+MarkerPlacement PlaceMarker(const std::array<int32_t, CURVE_POINTS>& table, uint32_t reading);
+
+// The plot series of a sensor: the number of active sensors with a lower index.
+int TrackingSeriesIndex(const std::array<SensorSettings, SENSOR_COUNT>& sensors, int sensor);
