@@ -21,6 +21,7 @@
 
 #include "curve/sensor_colours.h"
 #include "plot/xyplot.h"
+#include "ui/app_icons.h"
 #include "ui/controller_names.h"
 #include "ui/frame_tables.h"
 #include "ui/ids.h"
@@ -101,6 +102,7 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
       trackTimer(this, ID_TRACK_TIMER)
 {
     alwaysOnTop = false;
+    SetIcons(LoadAppIcons());
 
     BuildMenuBar();
     CreateStatusBar(2);
