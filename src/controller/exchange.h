@@ -1,0 +1,35 @@
+#pragma once
+// The request/reply exchange with the unit over an open device, as plain functions;
+// the window's SendControl and ExchangeReport are thin over them.
+
+#include <cstdint>
+#include <string>
+
+#include "controller/report.h"
+
+struct hid_device_;
+typedef struct hid_device_ hid_device;
+
+// How one exchange ended.
+struct ExchangeResult {
+    enum class Stage { Done, Write, Read };
+    Stage failedAt = Stage::Done;
+    int count = 0;  // what the failing call returned
+
+    bool Ok() const { return failedAt == Stage::Done; }
+};
+
+// Writes the report and reads one reply within the timeout. Succeeds only when the
+// write takes 9 bytes and the read returns 8.
+ExchangeResult Exchange(hid_device* device, const OutputReport& report, InputReport& reply, int timeoutMs);
+
+// The message of a failed exchange: the device's last-error text, or, where hidapi has
+// none or reports "Success", what went wrong in plain words.
+std::string FailureMessage(hid_device* device, const ExchangeResult& result, int timeoutMs);
+
+// An exchange that throws Error with FailureMessage when it fails.
+void ExchangeOrThrow(hid_device* device, const OutputReport& report, InputReport& reply, int timeoutMs);
+
+// A control-change command with the long timeout; throws "No controllers found"
+// without a device, and Error on any failure. The reply is not looked at.
+void SendControlTo(hid_device* device, uint8_t status, uint8_t controller, uint8_t value);

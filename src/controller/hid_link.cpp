@@ -1,0 +1,57 @@
+// The hidapi calls of the program, all of them.
+#include "controller/hid_link.h"
+
+#include <cerrno>
+
+#include <hidapi.h>
+#include <unistd.h>
+
+#include "controller/narrow_text.h"
+#include "controller/usb_ids.h"
+
+std::vector<ControllerEntry> EnumerateControllers()
+{
+    std::vector<ControllerEntry> entries;
+    hid_device_info* list = hid_enumerate(CONTROLLER_VENDOR_ID, CONTROLLER_PRODUCT_ID);
+    for (const hid_device_info* info = list; info; info = info->next)
+        entries.push_back(ControllerEntry{NarrowText(info->product_string), info->path ? info->path : ""});
+    hid_free_enumeration(list);
+    return entries;
+}
+
+hid_device* OpenController(const std::string& path, int& error)
+{
+    errno = 0;
+    hid_device* device = hid_open_path(path.c_str());
+    error = device ? 0 : errno;
+    return device;
+}
+
+bool IsPermissionDenied(int error, const std::string& path)
+{
+    if (error == EACCES || error == EPERM)
+        return true;
+    if (access(path.c_str(), R_OK | W_OK) == 0)
+        return false;
+    return errno == EACCES || errno == EPERM;
+}
+
+void CloseController(hid_device* device)
+{
+    hid_close(device);
+}
+
+int WriteReport(hid_device* device, const OutputReport& report)
+{
+    return hid_write(device, report.data(), report.size());
+}
+
+int ReadReply(hid_device* device, InputReport& reply, int timeoutMs)
+{
+    return hid_read_timeout(device, reply.data(), reply.size(), timeoutMs);
+}
+
+std::string LastErrorText(hid_device* device)
+{
+    return NarrowText(hid_error(device));
+}

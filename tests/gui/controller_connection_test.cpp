@@ -1,0 +1,378 @@
+// Connection supervision on the real window with real timers: start-up, read-back,
+// choosing among units, polling, disconnection and reconnection, and every failure.
+#include <cerrno>
+
+#include <wx/choicdlg.h>
+#include <wx/listbox.h>
+#include <wx/stattext.h>
+
+#include "controller_fixture.h"
+
+namespace {
+
+const std::string NAME = "Brannick MIDI Pedal";
+const std::string WELCOME = "Welcome to Kelvora version 1.2";
+
+using ConnectionTest = ControllerTest;
+
+TEST_F(ConnectionTest, OneUnitAtStartUpConnectsWithoutAskingAndReadsItsSettingsBack)
+{
+    const std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], WELCOME);
+    EXPECT_EQ(messages[2], NAME + " connected");
+    EXPECT_EQ(StatusText(frame, 1), NAME + " connected");
+    EXPECT_FALSE(Probe().MakePermanentButton()->IsEnabled());
+    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+
+    // The read-back, byte for byte, and nothing uploaded.
+    EXPECT_EQ(ReportsWithoutPolls(unit), ExpectedReadBack());
+
+    const SensorSettings& record = Probe().Sensor();
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(Probe().Slider(k)->GetValue(), STORED_PARAMETERS[k]) << "slider " << k;
+        EXPECT_EQ(record.parameters[k], STORED_PARAMETERS[k]) << "parameter " << k;
+    }
+    EXPECT_EQ(record.midiChannel, STORED_CHANNEL);
+    EXPECT_EQ(record.midiCC, STORED_CONTROLLER);
+    EXPECT_EQ(record.extraSetting, STORED_EXTRA);
+    EXPECT_EQ(record.midiMessage, STORED_MESSAGE);
+    EXPECT_EQ(record.jackPolarity, STORED_POLARITY);
+    // The lists show what was read back.
+    EXPECT_EQ(Probe().List(ID_MIDI_CHANNEL)->GetSelection(), STORED_CHANNEL);
+    EXPECT_EQ(Probe().List(ID_MIDI_MESSAGE)->GetSelection(), STORED_MESSAGE);
+    EXPECT_EQ(Probe().List(ID_MIDI_CC)->GetSelection(), STORED_CONTROLLER);
+    EXPECT_EQ(Probe().List(ID_JACK_POLARITY)->GetSelection(), STORED_POLARITY);
+}
+
+class WrongEchoTest : public ControllerTest {
+protected:
+    void AddUnits() override
+    {
+        ControllerTest::AddUnits();
+        vp::SetWrongEcho(unit, true);
+    }
+};
+
+TEST_F(WrongEchoTest, MismatchingParameterRepliesGiveTheDefaultsSilently)
+{
+    const int defaults[8] = {127, 127, 0, 254, 0, 254, 0, 0};
+    for (int k = 0; k < 8; ++k)
+        EXPECT_EQ(Probe().Slider(k)->GetValue(), defaults[k]) << "slider " << k;
+    EXPECT_EQ(Probe().Sensor().midiChannel, STORED_CHANNEL);  // the MIDI settings were read
+    EXPECT_EQ(Messages().back(), NAME + " connected");
+    EXPECT_EQ(Messages().size(), 3u);
+}
+
+class MidiSettingsLostTest : public ControllerTest {
+protected:
+    void AddUnits() override
+    {
+        ControllerTest::AddUnits();
+        vp::DropReplyAtExchange(unit, 9);  // the ReadMidiSettings reply
+    }
+};
+
+TEST_F(MidiSettingsLostTest, FailedMidiSettingsKeepTheFieldsAndStillConnect)
+{
+    EXPECT_EQ(Messages().back(), NAME + " connected");
+    EXPECT_NE(Probe().Device(), nullptr);
+    EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
+    EXPECT_EQ(Probe().Sensor().midiChannel, 0);
+    EXPECT_EQ(Probe().Sensor().midiCC, 11);
+    EXPECT_EQ(Probe().Sensor().extraSetting, 9);
+}
+
+TEST_F(ConnectionTest, FlaggedReadingsReachTheCurveAndUnflaggedOnesDoNot)
+{
+    XYPlot* plot = Probe().Plot();
+    RunEventLoopFor(200);
+    EXPECT_FALSE(plot->IsMarkerShown(0)) << "the pedal is not plugged into the jack";
+    EXPECT_FALSE(Probe().TrackTimer().IsRunning());
+
+    vp::SetPedalPosition(unit, 64);
+    vp::SetPedalPresent(unit, true);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return plot->IsMarkerShown(0); }, 500));
+    EXPECT_TRUE(Probe().TrackTimer().IsRunning());
+
+    // No more flagged readings: the track timer hides the marker, and polling goes on.
+    vp::SetPedalPresent(unit, false);
+    const std::size_t polls = vp::History(unit).size();
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !plot->IsMarkerShown(0); }, 1200));
+    EXPECT_GT(vp::History(unit).size(), polls + 5);
+    EXPECT_NE(Probe().Device(), nullptr);
+}
+
+TEST_F(ConnectionTest, UnplugWhilePollingDisconnectsAndReplugReconnectsWithTheUnitsSettings)
+{
+    const std::size_t before = Messages().size();
+    vp::Unplug(unit);
+    // One poll interval plus the 100 ms timeout, with room for a busy machine.
+    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 400));
+    EXPECT_EQ(StatusText(frame, 1), "Controller disconnected");
+    EXPECT_EQ(Probe().Device(), nullptr);
+    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+    EXPECT_EQ(vp::OpenHandles(unit), 0);
+
+    // Retries that find nothing say nothing.
+    RunEventLoopFor(1300);
+    EXPECT_EQ(MessagesFrom(before), std::vector<std::string>{"Controller disconnected"});
+    EXPECT_EQ(StatusText(frame, 1), "Controller disconnected");
+
+    // Meanwhile the sliders were moved here; the unit's values win on reconnection.
+    Probe().Slider(0)->SetValue(3);
+    vp::ClearHistory(unit);
+    vp::Replug(unit);
+    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", 1300));
+    EXPECT_EQ(StatusText(frame, 1), NAME + " connected");
+    EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
+    EXPECT_EQ(Probe().Sensor().parameters[0], STORED_PARAMETERS[0]);
+    const std::vector<vp::Report> reports = ReportsWithoutPolls(unit);
+    ASSERT_GE(reports.size(), 9u);
+    EXPECT_EQ(std::vector<vp::Report>(reports.begin(), reports.begin() + 9), ExpectedReadBack());
+    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+}
+
+TEST_F(ConnectionTest, PollWithoutReplyIsADisconnection)
+{
+    vp::SetRepliesDropped(unit, true);
+    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 500));
+    EXPECT_EQ(StatusText(frame, 1), "Controller disconnected");
+    EXPECT_EQ(Probe().Device(), nullptr);
+    EXPECT_EQ(vp::OpenHandles(unit), 0);
+    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+}
+
+TEST_F(ConnectionTest, DisconnectionLeavesMakePermanentAsItWas)
+{
+    Probe().DragSlider(0, 100);
+    ASSERT_TRUE(Probe().MakePermanentButton()->IsEnabled());
+    vp::Unplug(unit);
+    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 700));
+    EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled());
+}
+
+// No unit at start-up; one is attached later.
+class NoUnitAtStartTest : public ControllerTest {
+protected:
+    void AddUnits() override {}
+};
+
+TEST_F(NoUnitAtStartTest, WaitsQuietlyThenConnectsAndAdoptsTheUnitsSettings)
+{
+    EXPECT_EQ(Messages(), (std::vector<std::string>{WELCOME, Messages()[1], "Waiting for controller..."}));
+    EXPECT_EQ(StatusText(frame, 1), "No controller detected");
+    EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled());
+    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+
+    // An edit without a unit: the upload finds none, and the edit is not kept for later.
+    Probe().DragSlider(0, 50);
+    ASSERT_TRUE(WaitForLastMessage("Error communicating with controller: No controllers found", 600));
+    // A retry that finds nothing changes neither log nor status, but recomputes the
+    // curve from the sliders: a slider set without an event is picked up.
+    Probe().Slider(1)->SetValue(40);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return Probe().Sensor().parameters[1] == 40; }, 1100));
+    EXPECT_EQ(StatusText(frame, 1), "No controller detected");
+    EXPECT_EQ(Messages().back(), "Error communicating with controller: No controllers found");
+
+    unit = vp::AddUnit(std::wstring(L"Late pedal"));
+    vp::SetPermanentConfig(unit, StoredConfig());
+    vp::SetPedalPresent(unit, false);
+    ASSERT_TRUE(WaitForLastMessage("Late pedal connected", 1300));
+    EXPECT_EQ(StatusText(frame, 1), "Late pedal connected");
+    EXPECT_FALSE(Probe().MakePermanentButton()->IsEnabled());
+    EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
+    // The curve was recomputed from the read-back sliders: no longer the default
+    // straight line.
+    EXPECT_EQ(Probe().Sensor().parameters[0], STORED_PARAMETERS[0]);
+    int straight = 0;
+    for (int k = 0; k < CURVE_POINTS; ++k)
+        straight += Probe().Sensor().curveTable[k] == k;
+    EXPECT_LT(straight, CURVE_POINTS / 2);
+    RunEventLoopFor(300);
+    EXPECT_EQ(ReportsWithoutPolls(unit), ExpectedReadBack()) << "connecting never uploads";
+}
+
+TEST_F(NoUnitAtStartTest, OpenFailureIsLoggedOnEveryAttemptWithAHintOnlyForPermission)
+{
+    const struct {
+        int error;
+        bool hint;
+    } rows[] = {{EACCES, true}, {EPERM, true}, {EBUSY, false}, {ENXIO, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.error);
+        vp::Reset();
+        unit = vp::AddUnit();
+        vp::SetOpenError(unit, row.error);
+        const std::size_t before = Messages().size();
+        EXPECT_FALSE(frame->ConnectController());
+        std::vector<std::string> expected{NAME + " could not be opened"};
+        if (row.hint)
+            expected.push_back("Permission denied: see \"Permissions on Linux\" in the README");
+        EXPECT_EQ(MessagesFrom(before), expected);
+        EXPECT_EQ(StatusText(frame, 1), "No controller detected");
+        EXPECT_EQ(Probe().Device(), nullptr);
+        EXPECT_EQ(Probe().PollTimer().GetInterval(), 1000);
+    }
+
+    // The timer's attempts log it again, every second.
+    const std::size_t before = Messages().size();
+    RunEventLoopFor(1100);
+    EXPECT_EQ(MessagesFrom(before), std::vector<std::string>{NAME + " could not be opened"});
+}
+
+class OpenFailureAtStartTest : public ControllerTest {
+protected:
+    void AddUnits() override
+    {
+        unit = vp::AddUnit();
+        vp::SetOpenError(unit, EACCES);
+    }
+};
+
+TEST_F(OpenFailureAtStartTest, LogsTheFailureThenWaits)
+{
+    const std::vector<std::string> messages = Messages();
+    EXPECT_EQ(std::vector<std::string>(messages.begin() + 2, messages.end()),
+              (std::vector<std::string>{NAME + " could not be opened",
+                                        "Permission denied: see \"Permissions on Linux\" in the README",
+                                        "Waiting for controller..."}));
+    EXPECT_EQ(StatusText(frame, 1), "No controller detected");
+
+    vp::SetOpenError(unit, 0);
+    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", 1300));
+}
+
+class ReadBackFailureTest : public ControllerTest {
+protected:
+    void AddUnits() override
+    {
+        ControllerTest::AddUnits();
+        vp::SetRepliesDropped(unit, true);
+    }
+};
+
+TEST_F(ReadBackFailureTest, ClosesTheUnitLogsAndRetriesEverySecond)
+{
+    const std::string failure = "Error communicating with " + NAME + ": no reply within 100 ms";
+    const std::vector<std::string> messages = Messages();
+    EXPECT_EQ(std::vector<std::string>(messages.begin() + 2, messages.end()),
+              (std::vector<std::string>{failure, "Waiting for controller..."}));
+    EXPECT_EQ(StatusText(frame, 1), "No controller detected");
+    EXPECT_EQ(Probe().Device(), nullptr);
+    EXPECT_EQ(vp::OpenHandles(unit), 0);
+    // The sliders keep the defaults: the parameters were not read.
+    EXPECT_EQ(Probe().Slider(0)->GetValue(), 127);
+
+    ASSERT_TRUE(WaitForLastMessage(failure, 1300));
+    EXPECT_EQ(Messages().size(), messages.size() + 1);
+
+    vp::SetRepliesDropped(unit, false);
+    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", 1300));
+    EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
+}
+
+// Two units: the user chooses; Cancel asks again.
+class TwoUnitsTest : public ControllerTest {
+protected:
+    void AddUnits() override
+    {
+        first = vp::AddUnit(std::wstring(L"Left pedal"));
+        unit = vp::AddUnit(std::wstring(L"Right pedal"));
+        vp::SetPermanentConfig(unit, StoredConfig());
+        OnNextModalDialog([this](wxDialog* dialog) {
+            Inspect(dialog, shownFirst);
+            // Cancel: the same question must come back, and then the second unit is chosen.
+            OnNextModalDialog([this](wxDialog* again) {
+                Inspect(again, shownSecond);
+                auto* choice = wxDynamicCast(again, wxSingleChoiceDialog);
+                ASSERT_NE(choice, nullptr);
+                choice->SetSelection(1);
+                again->EndModal(wxID_OK);
+            });
+            dialog->EndModal(wxID_CANCEL);
+        });
+    }
+
+    struct Shown {
+        std::string title;
+        std::vector<std::string> texts;
+        std::vector<std::string> choices;
+    };
+
+    static void Inspect(wxDialog* dialog, Shown& shown)
+    {
+        shown.title = dialog->GetTitle().utf8_string();
+        for (wxWindow* child : dialog->GetChildren()) {
+            if (auto* text = wxDynamicCast(child, wxStaticText))
+                shown.texts.push_back(text->GetLabel().utf8_string());
+            if (auto* list = wxDynamicCast(child, wxListBox))
+                for (unsigned i = 0; i < list->GetCount(); ++i)
+                    shown.choices.push_back(list->GetString(i).utf8_string());
+        }
+    }
+
+    int first = -1;
+    Shown shownFirst;
+    Shown shownSecond;
+};
+
+TEST_F(TwoUnitsTest, DialogListsBothInEnumerationOrderAndCancelAsksAgain)
+{
+    for (const Shown* shown : {&shownFirst, &shownSecond}) {
+        EXPECT_EQ(shown->title, "Select controller");
+        EXPECT_EQ(shown->texts, std::vector<std::string>{"Please select your controller from the list"});
+        EXPECT_EQ(shown->choices, (std::vector<std::string>{"Left pedal", "Right pedal"}));
+    }
+    EXPECT_EQ(Messages().back(), "Right pedal connected");
+    EXPECT_EQ(vp::OpenHandles(unit), 1);
+    EXPECT_EQ(vp::OpenHandles(first), 0);
+    EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
+}
+
+class NamelessUnitTest : public ControllerTest {
+protected:
+    void AddUnits() override
+    {
+        unit = vp::AddUnit(std::nullopt);
+        vp::SetPedalPresent(unit, false);
+    }
+};
+
+TEST_F(NamelessUnitTest, MessagesBeginWithTheBareText)
+{
+    EXPECT_EQ(Messages().back(), " connected");
+    EXPECT_EQ(StatusText(frame, 1), " connected");
+
+    vp::Reset();
+    unit = vp::AddUnit(std::nullopt);
+    vp::SetOpenError(unit, EBUSY);
+    EXPECT_FALSE(frame->ConnectController());
+    EXPECT_EQ(Messages().back(), " could not be opened");
+}
+
+class OddNameTest : public ControllerTest {
+protected:
+    void AddUnits() override
+    {
+        unit = vp::AddUnit(std::wstring(L"Pedal %s %d %% \u00e9t\u00e9"));
+        vp::SetPedalPresent(unit, false);
+    }
+};
+
+TEST_F(OddNameTest, ProductNameIsShownLiterally)
+{
+    EXPECT_EQ(Messages().back(), "Pedal %s %d %% \u00e9t\u00e9 connected");
+    EXPECT_EQ(StatusText(frame, 1), "Pedal %s %d %% \u00e9t\u00e9 connected");
+}
+
+TEST_F(ConnectionTest, TrackTimerClearsTheMarker)
+{
+    XYPlot* plot = Probe().Plot();
+    plot->SetMarker(10, 0.5f, 0);
+    ASSERT_TRUE(plot->IsMarkerShown(0));
+    Probe().TrackTimer().StartOnce(20);
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !plot->IsMarkerShown(0); }, 300));
+}
+
+}  // namespace

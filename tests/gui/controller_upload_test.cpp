@@ -1,0 +1,201 @@
+// The upload and make-permanent on the real window against the virtual unit: the
+// bytes of a full upload, its failures and an unplug in the middle of it, and the
+// "Make permanent" button.
+#include "controller_fixture.h"
+
+namespace {
+
+const std::string NAME = "Brannick MIDI Pedal";
+
+vp::Report Cc(uint8_t controller, uint8_t value)
+{
+    return vp::Report{0x00, 0x0B, 0xB0, controller, value, 0x00, 0x00, 0x00, 0x00};
+}
+
+// A record unlike anything computed, and its upload written out from the protocol.
+struct KnownUpload {
+    SensorSettings record = DefaultSensorSettings(0);
+    std::vector<vp::Report> reports;
+
+    KnownUpload()
+    {
+        for (int k = 0; k < CURVE_POINTS; ++k)
+            record.curveTable[k] = 127 - (k * 3) % 128;
+        record.attackCoefficient = 16383;
+        record.decayCoefficient = 489;
+        record.midiChannel = 9;
+        record.midiCC = 74;
+        record.extraSetting = 0xA5;
+        record.midiMessage = 4;
+        record.jackPolarity = 1;
+        const int parameters[8] = {254, 0, 17, 200, 3, 250, 90, 45};
+        for (int j = 0; j < 8; ++j)
+            record.parameters[j] = parameters[j];
+
+        reports.push_back(Cc(0x53, 0x04));
+        for (int k = 0; k < 128; ++k) {
+            reports.push_back(Cc(0x10, static_cast<uint8_t>(k)));
+            reports.push_back(Cc(0x30, static_cast<uint8_t>(127 - (k * 3) % 128)));
+        }
+        for (const vp::Report& r : {Cc(0x11, 0x7F), Cc(0x31, 0x7F), Cc(0x12, 0x03), Cc(0x32, 0x69), Cc(0x50, 9),
+                                    Cc(0x51, 74), Cc(0x52, 0xA5), Cc(0x53, 0x3E), Cc(0x53, 0x03)})
+            reports.push_back(r);
+        for (uint8_t j = 0; j < 8; ++j)
+            reports.push_back(vp::Report{0x00, 0x10, 0x00, j, static_cast<uint8_t>(parameters[j]), 0, 0, 0, 0});
+    }
+};
+
+class UploadTest : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        ASSERT_NE(Probe().Device(), nullptr);
+        vp::ClearHistory(unit);
+    }
+};
+
+TEST_F(UploadTest, FullUploadSendsAll274ReportsInOrderAndConfiguresTheUnit)
+{
+    const KnownUpload known;
+    Probe().Sensor() = known.record;
+    frame->UploadSettings();
+
+    const std::vector<vp::Report> sent = ReportsWithoutPolls(unit);
+    ASSERT_EQ(sent.size(), 274u);
+    EXPECT_EQ(sent, known.reports);
+    for (const vp::Exchange& e : vp::History(unit))
+        EXPECT_TRUE(e.reply.has_value());
+
+    // The unit took it as its current configuration, and only that.
+    const vp::SensorConfig current = vp::CurrentConfig(unit).sensors[0];
+    EXPECT_EQ(current.curve[1], 124);
+    EXPECT_EQ(current.messageCode, 0x3E);
+    EXPECT_EQ(current.parameters[0], 254);
+    EXPECT_EQ(vp::PermanentConfig(unit), StoredConfig());
+}
+
+TEST_F(UploadTest, AnEditUploadsTheComputedConfigurationAQuarterSecondLater)
+{
+    Probe().DragSlider(PARAM_BENDING, 200);
+    EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled());
+    RunEventLoopFor(150);
+    EXPECT_TRUE(ReportsWithoutPolls(unit).empty()) << "the upload waits for the edits to stop";
+    ASSERT_TRUE(RunEventLoopUntil([&] { return ReportsWithoutPolls(unit).size() >= 274; }, 600));
+
+    const SensorSettings& record = Probe().Sensor();
+    const std::vector<vp::Report> sent = ReportsWithoutPolls(unit);
+    ASSERT_EQ(sent.size(), 274u);
+    const vp::SensorConfig current = vp::CurrentConfig(unit).sensors[0];
+    for (int k = 0; k < CURVE_POINTS; ++k)
+        EXPECT_EQ(current.curve[k], record.curveTable[k]) << k;
+    EXPECT_EQ(current.attackHigh, (record.attackCoefficient >> 7) & 0x7F);
+    EXPECT_EQ(current.attackLow, record.attackCoefficient & 0x7F);
+    EXPECT_EQ(current.parameters[PARAM_BENDING], 200);
+    EXPECT_EQ(current.parameters[PARAM_SENSOR_MAX], STORED_PARAMETERS[PARAM_SENSOR_MAX]);
+    EXPECT_EQ(current.channel, STORED_CHANNEL);
+    EXPECT_EQ(Messages().back(), NAME + " connected") << "a successful upload logs nothing";
+}
+
+// An unplug at the first, a middle and the last exchange of the upload: it stops
+// there with one line, the next poll notices, and a replug reconnects.
+TEST_F(UploadTest, UnplugDuringTheUploadStopsItAndTheUnitComesBack)
+{
+    for (int at : {1, 137, 274}) {
+        SCOPED_TRACE(at);
+        vp::ClearHistory(unit);
+        const std::size_t before = Messages().size();
+        vp::UnplugAtExchange(unit, at);
+        frame->UploadSettings();
+
+        EXPECT_EQ(ReportsWithoutPolls(unit).size(), static_cast<std::size_t>(at));
+        EXPECT_EQ(MessagesFrom(before),
+                  std::vector<std::string>{
+                      "Error communicating with controller: "
+                      "hid_read_timeout: unexpected poll error (device disconnected)"});
+        EXPECT_NE(Probe().Device(), nullptr) << "the upload does not close the device";
+
+        ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 400));
+        EXPECT_EQ(MessagesFrom(before).size(), 2u);
+        vp::Replug(unit);
+        ASSERT_TRUE(WaitForLastMessage(NAME + " connected", 1300));
+        EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
+        EXPECT_TRUE(Probe().PollTimer().IsRunning());
+    }
+}
+
+TEST_F(UploadTest, UnitFallingSilentInTheCurveStopsTheUploadThereAndTheNextEditStartsOver)
+{
+    vp::DropReplyAtExchange(unit, 100);
+    const std::size_t before = Messages().size();
+    frame->UploadSettings();
+    EXPECT_EQ(ReportsWithoutPolls(unit).size(), 100u);
+    EXPECT_EQ(MessagesFrom(before),
+              std::vector<std::string>{"Error communicating with controller: no reply within 1000 ms"});
+    EXPECT_NE(Probe().Device(), nullptr);
+
+    vp::ClearHistory(unit);
+    frame->UploadSettings();
+    const std::vector<vp::Report> sent = ReportsWithoutPolls(unit);
+    ASSERT_EQ(sent.size(), 274u);
+    EXPECT_EQ(sent.front(), Cc(0x53, 0x04));
+}
+
+TEST_F(UploadTest, FailedParameterWriteIsLoggedWithItsText)
+{
+    vp::DropReplyAtExchange(unit, 270);  // WriteParameter 3
+    frame->UploadSettings();
+    EXPECT_EQ(Messages().back(), "Error communicating with controller: no reply within 100 ms");
+
+    vp::SetWriteResult(unit, 8);
+    vp::SetErrorText(unit, vp::ErrorText::Fixed, L"%s%s%n %d");
+    frame->UploadSettings();
+    EXPECT_EQ(Messages().back(), "Error communicating with controller: %s%s%n %d");
+}
+
+TEST_F(UploadTest, MakePermanentStoresWhatWasSentAndDisablesTheButton)
+{
+    Probe().DragSlider(PARAM_SYMMETRY, 30);
+    ASSERT_TRUE(Probe().MakePermanentButton()->IsEnabled());
+    ASSERT_TRUE(RunEventLoopUntil([&] { return ReportsWithoutPolls(unit).size() >= 274; }, 800));
+    EXPECT_EQ(vp::PermanentConfig(unit), StoredConfig()) << "an upload alone stores nothing";
+
+    vp::ClearHistory(unit);
+    Probe().Command(wxEVT_BUTTON, ID_MAKE_PERMANENT);
+    EXPECT_EQ(ReportsWithoutPolls(unit), std::vector<vp::Report>{Cc(0x53, 0x01)});
+    EXPECT_EQ(Messages().back(), "Permanent changes successful");
+    EXPECT_FALSE(Probe().MakePermanentButton()->IsEnabled());
+    EXPECT_EQ(vp::PermanentConfig(unit), vp::CurrentConfig(unit));
+    EXPECT_EQ(vp::PermanentConfig(unit).sensors[0].parameters[PARAM_SYMMETRY], 30);
+}
+
+TEST_F(UploadTest, FailedMakePermanentKeepsTheButtonEnabled)
+{
+    Probe().MakePermanentButton()->Enable();
+    vp::SetRepliesDropped(unit, true);
+    Probe().Command(wxEVT_BUTTON, ID_MAKE_PERMANENT);
+    EXPECT_EQ(Messages().back(), "Error communicating with controller: no reply within 1000 ms");
+    EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled());
+    EXPECT_EQ(vp::PermanentConfig(unit), StoredConfig());
+}
+
+class NoUnitUploadTest : public ControllerTest {
+protected:
+    void AddUnits() override {}
+};
+
+TEST_F(NoUnitUploadTest, UploadAndMakePermanentFindNoController)
+{
+    frame->UploadSettings();
+    EXPECT_EQ(Messages().back(), "Error communicating with controller: No controllers found");
+
+    ASSERT_TRUE(Probe().MakePermanentButton()->IsEnabled());
+    const std::size_t before = Messages().size();
+    Probe().Command(wxEVT_BUTTON, ID_MAKE_PERMANENT);
+    EXPECT_EQ(MessagesFrom(before),
+              std::vector<std::string>{"Error communicating with controller: No controllers found"});
+    EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled());
+    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+}
+
+}  // namespace
