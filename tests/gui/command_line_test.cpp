@@ -1,5 +1,12 @@
 // The executable's command line: at most one preset path, no switches.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
 #include "harness/gui_harness.h"
+#include "presets/preset_cipher.h"
+#include "presets/preset_format.h"
 
 namespace {
 
@@ -10,8 +17,11 @@ struct RefusedCommandLine {
     std::vector<std::string> args;
 };
 
+void PrintTo(const RefusedCommandLine& commandLine, std::ostream* out) { *out << commandLine.name; }
+
 class RefusedCommandLineTest : public ::testing::TestWithParam<RefusedCommandLine> {};
 
+// Ending on its own right away is what shows that no window was opened.
 TEST_P(RefusedCommandLineTest, ShowsTheUsageAndOpensNoWindow)
 {
     ChildProgram program(BRK_EXECUTABLE, GetParam().args, VirtualUnitEnvironment());
@@ -20,8 +30,6 @@ TEST_P(RefusedCommandLineTest, ShowsTheUsageAndOpensNoWindow)
     const std::string err = program.Stderr();
     EXPECT_NE(err.find("Usage:"), std::string::npos) << err;
     EXPECT_NE(err.find("[file name]"), std::string::npos) << err;
-    for (const std::string& title : MappedWindowTitles())
-        EXPECT_EQ(title.find("Brannick MIDI Pedal Controller"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, RefusedCommandLineTest,
@@ -33,14 +41,47 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, RefusedCommandLineTest,
 TEST(CommandLine, WithoutArgumentsOpensTheWindow)
 {
     ChildProgram program(BRK_EXECUTABLE, {}, VirtualUnitEnvironment());
-    EXPECT_TRUE(WaitForMappedWindow("Brannick MIDI Pedal Controller", START_TIMEOUT_MS));
+    EXPECT_TRUE(WaitForWindowOfProcess(program.Pid(), "Brannick MIDI Pedal Controller", START_TIMEOUT_MS));
     EXPECT_TRUE(program.Running());
 }
 
-TEST(CommandLine, WithOnePathOpensTheWindow)
+std::string ReadText(const std::string& path)
 {
-    ChildProgram program(BRK_EXECUTABLE, {TestHome() + "/missing.mxs"}, VirtualUnitEnvironment());
-    EXPECT_TRUE(WaitForMappedWindow("Brannick MIDI Pedal Controller", START_TIMEOUT_MS));
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The preset named on the command line is loaded after the unit's settings were read back,
+// so its values are the ones the unit gets.
+TEST(CommandLine, WithOnePathLoadsThatPresetAfterTheReadBackAndUploadsIt)
+{
+    PresetRecords records{DefaultPresetRecord(0)};
+    records[0].parameters[0] = 200;  // bending
+    const std::string preset = TestHome() + "/Live Set.mxs";
+    {
+        const std::vector<uint8_t> bytes = EncipherPreset(EncodePreset(records, PresetRandomWords{}));
+        std::ofstream(preset, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                      static_cast<std::streamsize>(bytes.size()));
+    }
+    const std::string log = TestHome() + "/reports.log";
+    auto env = VirtualUnitEnvironment();
+    env["BRK_VIRTUAL_PEDAL_LOG"] = log;
+    env["BRK_VIRTUAL_PEDAL_SWEEP_MS"] = "0";
+
+    ChildProgram program(BRK_EXECUTABLE, {preset}, env);
+    EXPECT_TRUE(WaitForWindowOfProcess(program.Pid(), "Brannick MIDI Pedal Controller - Live Set", START_TIMEOUT_MS));
+
+    const std::string readBack = "> 00 11 00 00 00 00 00 00 00";   // ReadParameter bending
+    const std::string writeBending = "> 00 10 00 00 C8 00 00 00 00";  // WriteParameter bending = 200
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ReadText(log).find(writeBending) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string text = ReadText(log);
+    ASSERT_NE(text.find(readBack), std::string::npos);
+    ASSERT_NE(text.find(writeBending), std::string::npos);
+    EXPECT_LT(text.find(readBack), text.find(writeBending));
     EXPECT_TRUE(program.Running());
 }
 

@@ -366,38 +366,41 @@ std::map<std::string, std::string> VirtualUnitEnvironment()
     return {{"LD_PRELOAD", BRK_VIRTUAL_PEDAL_LIB}};
 }
 
-std::vector<std::string> MappedWindowTitles()
+namespace {
+
+std::string CommandOutput(const std::string& command)
 {
-    std::vector<std::string> titles;
-    FILE* pipe = popen("xwininfo -root -tree 2>/dev/null", "r");
-    if (!pipe)
-        return titles;
     std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return text;
     char buffer[4096];
     for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
         text.append(buffer, n);
     pclose(pipe);
-    // Lines look like:  0x1e00007 "Title": ("class" "Class")  700x740+0+0  +0+0
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        const auto open = line.find(" \"");
-        const auto close = line.find("\":");
-        if (open == std::string::npos || close == std::string::npos || close <= open)
-            continue;
-        const std::string id = line.substr(0, open);
-        const std::string title = line.substr(open + 2, close - open - 2);
-        const std::string command = "xwininfo -id" + id + " 2>/dev/null | grep -q 'Map State: IsViewable'";
-        if (std::system(command.c_str()) == 0)
-            titles.push_back(title);
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> WindowTitlesOfProcess(int pid)
+{
+    std::vector<std::string> titles;
+    std::istringstream ids(CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+    for (std::string id; std::getline(ids, id);) {
+        std::string title = CommandOutput("xdotool getwindowname " + id + " 2>/dev/null");
+        while (!title.empty() && title.back() == '\n')
+            title.pop_back();
+        titles.push_back(title);
     }
     return titles;
 }
 
-bool WaitForMappedWindow(const std::string& title, int timeoutMs)
+bool WaitForWindowOfProcess(int pid, const std::string& title, int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     do {
-        for (const std::string& t : MappedWindowTitles())
+        for (const std::string& t : WindowTitlesOfProcess(pid))
             if (t.rfind(title, 0) == 0)
                 return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

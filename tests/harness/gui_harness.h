@@ -88,11 +88,12 @@ private:
     std::string err;
 };
 
-// Titles of the X server's windows that are mapped (viewable), for watching other processes.
-std::vector<std::string> MappedWindowTitles();
+// Titles of the visible windows of one process, for watching other processes. Tests share
+// the display with other tests, so a window is only ever looked for by its process.
+std::vector<std::string> WindowTitlesOfProcess(int pid);
 
-// Waits up to `timeoutMs` for a mapped window whose title starts with `title`.
-bool WaitForMappedWindow(const std::string& title, int timeoutMs);
+// Waits up to `timeoutMs` for a visible window of process `pid` whose title starts with `title`.
+bool WaitForWindowOfProcess(int pid, const std::string& title, int timeoutMs);
 
 // Environment for running the real executable against the virtual pedal unit:
 // the unit preloaded, this test's home and XDG directories.
