@@ -2,8 +2,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <wx/app.h>
 
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
@@ -79,6 +82,12 @@ TEST_F(PresetCommandsTest, SaveThenLoadRestoresEveryFieldAndNamesThePreset)
     EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller - Live 100%s");
     EXPECT_EQ(LogMessages(frame).back(), "Preset Live 100%s saved");
     EXPECT_EQ(probe.Config().Read("LastPreset", wxString()), "Live 100%s.mxs");
+    // It persists in the per-user file under the XDG config directory.
+    const fs::path configFile =
+        fs::path(std::getenv("XDG_CONFIG_HOME")) / (wxTheApp->GetAppName().utf8_string() + ".conf");
+    std::ifstream stored(configFile);
+    const std::string storedText((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    EXPECT_NE(storedText.find("LastPreset=Live 100%s.mxs"), std::string::npos) << configFile;
 
     // Back to defaults, then load.
     probe.Command(wxEVT_BUTTON, ID_RESET_SENSITIVITY);
