@@ -233,3 +233,31 @@ TEST_F(OutOfRangeReadBackTest, ListsShowNoSelectionAndTheValuesSurviveOtherChoic
 }
 
 }  // namespace
+
+namespace {
+
+using SingleSensorValidationTest = MainFrameTest;
+
+// With the one sensor of this build, no choice can collide with another sensor's.
+TEST_F(SingleSensorValidationTest, EveryChoiceIsAccepted)
+{
+    MainFrameProbe probe(frame);
+    const std::pair<int, int SensorSettings::*> lists[] = {
+        {ID_MIDI_CHANNEL, &SensorSettings::midiChannel},
+        {ID_MIDI_MESSAGE, &SensorSettings::midiMessage},
+        {ID_MIDI_CC, &SensorSettings::midiCC},
+    };
+    const size_t lines = LogLines(frame).size();
+    for (const auto& [id, field] : lists) {
+        wxComboBox* list = probe.List(id);
+        for (int index = static_cast<int>(list->GetCount()) - 1; index >= 0; --index) {
+            probe.PickListEntry(id, index);
+            ASSERT_EQ(probe.Sensor().*field, index) << id;
+            ASSERT_EQ(list->GetSelection(), index) << id;
+        }
+    }
+    EXPECT_EQ(LogLines(frame).size(), lines);
+    EXPECT_TRUE(probe.UploadTimer().IsRunning());
+}
+
+}  // namespace
