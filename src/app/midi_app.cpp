@@ -55,7 +55,9 @@ bool MidiApp::OnInit()
 
 int MidiApp::OnExit()
 {
-    instanceChecker.reset();
+    // The service first: its socket goes with it, and only then may a new start take the
+    // lock and create its own socket at the same path, which this one would otherwise delete.
     ipcServer.reset();
+    instanceChecker.reset();
     return 0;
 }
