@@ -1,0 +1,141 @@
+#pragma once
+// A line-plot window: series of (x, y) points, fixed or fitted ranges, a grid,
+// one marker per series and mouse tracking; drawn from a cached bitmap.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/dynarray.h>
+#include <wx/font.h>
+#include <wx/list.h>
+#include <wx/pen.h>
+#include <wx/window.h>
+
+#include "plot/plot_scale.h"
+#include "plot/xyplot_track_event.h"
+
+// Flags of XYPlot::PlotSeries.
+enum : int {
+    PLOT_REFRESH = 0x1,
+    PLOT_EXTEND_RANGE = 0x2,
+    PLOT_APPEND = 0x4,
+    PLOT_X_LOG = 0x100,
+    PLOT_X_AUTOSCALE = 0x200,
+    PLOT_Y_LOG = 0x10000,
+    PLOT_Y_AUTOSCALE = 0x20000,
+};
+
+// The pens of a plot's series, in series order. The pens belong to the toolkit's
+// global pen cache: clearing the list deletes none of them.
+WX_DECLARE_LIST(wxPen, PenList);
+
+class XYPlot final : public wxWindow {
+public:
+    // The name is drawn as the plot's title.
+    XYPlot(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+           const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = "XYPlot");
+    ~XYPlot() override;
+
+    XYPlot(const XYPlot&) = delete;
+    XYPlot& operator=(const XYPlot&) = delete;
+
+    // Adds (PLOT_APPEND) or replaces all series with `count` points, re-renders,
+    // and with PLOT_REFRESH invalidates the window for a later repaint.
+    void PlotSeries(const float* x, const float* y, int count, int flags, wxColour colour, int penWidth,
+                    int penStyle);
+    // Ranges are ignored unless min < max (both finite, and min > 0 on a
+    // logarithmic axis). Neither re-renders: the next PlotSeries or resize does.
+    void SetXRange(float min, float max);
+    void SetYRange(float min, float max);
+    // Requested grid steps; 0 picks them automatically.
+    void SetTickSteps(float xStep, float yStep);
+    // Shows a series' marker at point `pointIndex` of the series plus `fraction`
+    // of the way to the next point, snapped to the 1/127 grid; repaints at once.
+    // Ignored for a series or point outside the plot's data.
+    void SetMarker(int pointIndex, float fraction, int series);
+    // Hides a series' marker; repaints at once only when it was shown.
+    void ClearMarker(int series);
+
+    // Data to pixel and back, with the layout of the last render. ToPixel is false
+    // for a coordinate without a pixel (a value <= 0 on a logarithmic axis); that
+    // coordinate of `point` keeps its value, plus the margin. FromPixel is true
+    // when the point lies in the plot rectangle, its border included.
+    bool ToPixel(float x, float y, wxPoint& point) const;
+    bool FromPixel(const wxPoint& point, float& x, float& y) const;
+    static float TickStep(float range, float step, int pixels, int minSpacing);
+
+    // Read access for tests and diagnostics.
+    const wxBitmap& GetCache() const { return *cache; }
+    wxRect GetPlotRect() const { return wxRect(marginX, marginY, plotWidth, plotHeight); }
+    int GetSeriesCount() const { return seriesCount; }
+    int GetPenCount() const { return static_cast<int>(pens.GetCount()); }
+    int GetMarkerSlots() const { return static_cast<int>(markerShown.GetCount()); }
+    bool IsMarkerShown(int series) const;
+    wxRealPoint GetMarkerPosition(int series) const;
+
+private:
+    void AddSeries(const float* x, const float* y, int count, bool append);
+    void EnsureCapacity(int n);
+    void FreePoints();
+    void AutoScaleX(bool extend);
+    void AutoScaleY(bool extend);
+    PlotMapping Mapping() const;
+
+    // Marker drawing (xyplot_render.cpp): where a series' marker is drawn, the
+    // pixels it may touch, and the synchronous repaint after a marker change.
+    PlotPixel MarkerCentre(const PlotMapping& mapping, int series) const;
+    wxRect MarkerBox(int series) const;
+    void RepaintMarker(const wxRect& before, const wxRect& after);
+
+    // Drawing (xyplot_render.cpp).
+    void Render();
+    void DrawTitles(wxDC& dc);
+    void DrawGrid(wxDC& dc);
+    void DrawCurves(wxDC& dc);
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+
+    // Tracking.
+    void OnMouseMove(wxMouseEvent& event);
+    void OnMouseLeave(wxMouseEvent& event);
+
+    float xMin = PLOT_FLOAT_MAX;
+    float xMax = -PLOT_FLOAT_MAX;
+    float yMin = PLOT_FLOAT_MAX;
+    float yMax = -PLOT_FLOAT_MAX;
+    float xStep = 0;
+    float yStep = 0;
+    wxArrayDouble markerX;
+    wxArrayDouble markerY;
+    wxArrayShort markerShown;
+    std::unique_ptr<float[]> xValues;
+    std::unique_ptr<float[]> yValues;
+    int32_t pointCapacity = 0;
+    std::vector<int32_t> seriesStart;
+    int32_t seriesCount = 0;
+    int32_t pointBufferCapacity = 0;
+    std::unique_ptr<wxPoint[]> pointBuffer;
+    PenList pens;
+    wxFont plotFont;
+    std::unique_ptr<wxBitmap> cache;
+    bool xLog = false;
+    bool yLog = false;
+    int32_t plotWidth = 0;
+    int32_t plotHeight = 0;
+    int32_t textWidth = 0;
+    int32_t textHeight = 0;
+    int32_t clientWidth = 0;
+    int32_t clientHeight = 0;
+    int32_t marginX = 0;
+    int32_t marginY = 0;
+
+    std::vector<GridLine> gridLines;  // scratch of DrawGrid, reused between renders
+    // The cache was rendered after the screen last got all of it: a marker change
+    // must then repaint the whole window, not just the marker's box.
+    bool screenStale = true;
+
+    wxDECLARE_ABSTRACT_CLASS(XYPlot);
+    wxDECLARE_EVENT_TABLE();
+};

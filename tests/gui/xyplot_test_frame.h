@@ -1,0 +1,163 @@
+#pragma once
+// A test frame holding one XYPlot set up like the main window's, with helpers to size
+// its plot rectangle exactly and to read pixels from the cache or the painted window.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/gdicmn.h>
+#include <wx/utils.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/panel.h>
+
+#include "harness/gui_harness.h"
+#include "plot/xyplot.h"
+
+namespace xyplot_test {
+
+inline bool IsBlack(const wxImage& image, int x, int y)
+{
+    return image.GetRed(x, y) < 80 && image.GetGreen(x, y) < 80 && image.GetBlue(x, y) < 80;
+}
+
+inline bool IsWhite(const wxImage& image, int x, int y)
+{
+    return image.GetRed(x, y) > 240 && image.GetGreen(x, y) > 240 && image.GetBlue(x, y) > 240;
+}
+
+inline bool IsRed(const wxImage& image, int x, int y)
+{
+    return image.GetRed(x, y) > 180 && image.GetGreen(x, y) < 110 && image.GetBlue(x, y) < 110;
+}
+
+inline bool IsBlue(const wxImage& image, int x, int y)
+{
+    return image.GetBlue(x, y) > 180 && image.GetRed(x, y) < 110 && image.GetGreen(x, y) < 110;
+}
+
+// The main window's curve for the default parameters: y = x at i/127.
+struct IdentityCurve {
+    std::array<float, 128> x{};
+    std::array<float, 128> y{};
+    IdentityCurve()
+    {
+        for (int i = 0; i < 128; ++i)
+            x[i] = y[i] = static_cast<float>(i) / 127.0f;
+    }
+};
+
+// Holds the bottom right corner of this X display for one test: an exclusive lock on
+// a file named after the display, released on destruction. The suite runs GUI tests
+// in parallel on one display without a window manager; two plot tests there would
+// stack their frames on each other and read back each other's pixels and pointer.
+class CornerLock {
+public:
+    CornerLock()
+    {
+        std::string display = wxGetenv("DISPLAY") ? std::string(wxGetenv("DISPLAY")) : std::string("none");
+        std::replace(display.begin(), display.end(), '/', '_');
+        const std::string path = "/tmp/brk-xyplot-corner-" + display + ".lock";
+        fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            flock(fd, LOCK_EX);
+    }
+    ~CornerLock()
+    {
+        if (fd >= 0)
+            close(fd);  // releases the lock
+    }
+    CornerLock(const CornerLock&) = delete;
+    CornerLock& operator=(const CornerLock&) = delete;
+
+private:
+    int fd = -1;
+};
+
+// A frame with a panel (no sizer, so the plot keeps the size a test gives it) and a
+// plot named "Sensitivity", ranges 0..1 and steps 0.1 like the main window's.
+//
+// Other tests' windows open at the top left of the display. The frame sits so that
+// its plot (at 10,10 in the frame, up to about 480 x 470) lies in the bottom right
+// corner instead, which it holds alone for the test (CornerLock), so that reading the
+// window back from the screen and moving the pointer over it see this plot only.
+class PlotFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        corner = std::make_unique<CornerLock>();
+        const wxSize display = wxGetDisplaySize();
+        const wxPoint origin(std::max(0, display.x - 500), std::max(0, display.y - 490));
+        frame = new wxFrame(nullptr, wxID_ANY, "XYPlot test", origin, wxSize(800, 700));
+        panel = new wxPanel(frame);
+        plot = CreatePlot("Sensitivity");
+        frame->Show();
+        RunEventLoopFor(150);
+    }
+
+    void TearDown() override
+    {
+        frame->Destroy();
+        RunEventLoopFor(20);
+        corner.reset();
+    }
+
+    XYPlot* CreatePlot(const wxString& name)
+    {
+        auto* created = new XYPlot(panel, wxID_ANY, wxPoint(10, 10), wxDefaultSize, 0, name);
+        created->SetSize(created->GetMinSize());
+        created->SetXRange(0, 1);
+        created->SetYRange(0, 1);
+        created->SetTickSteps(0.1f, 0.1f);
+        return created;
+    }
+
+    // Resizes the plot so that its plot rectangle is width x height pixels; the size
+    // handler renders at once.
+    void SetPlotRectangle(int width, int height)
+    {
+        const wxRect rect = plot->GetPlotRect();
+        plot->SetMinSize(wxDefaultSize);
+        plot->SetSize(2 * rect.x + width, 2 * rect.y + height);
+        RunEventLoopFor(50);
+        ASSERT_EQ(plot->GetPlotRect().width, width);
+        ASSERT_EQ(plot->GetPlotRect().height, height);
+    }
+
+    void PlotIdentity(int flags = PLOT_REFRESH)
+    {
+        const IdentityCurve curve;
+        plot->PlotSeries(curve.x.data(), curve.y.data(), 128, flags, wxColour(255, 0, 0), 2, wxPENSTYLE_SOLID);
+    }
+
+    wxImage Cache() const { return plot->GetCache().ConvertToImage(); }
+
+    // What the window shows now, read back from its client area.
+    wxImage Screen() const
+    {
+        const wxSize size = plot->GetClientSize();
+        wxBitmap shot(size.x, size.y);
+        {
+            wxMemoryDC memory(shot);
+            wxClientDC client(plot);
+            memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+        }
+        return shot.ConvertToImage();
+    }
+
+    std::unique_ptr<CornerLock> corner;
+    wxFrame* frame = nullptr;
+    wxPanel* panel = nullptr;
+    XYPlot* plot = nullptr;
+};
+
+}  // namespace xyplot_test
