@@ -6,6 +6,7 @@
 #include <wx/msgdlg.h>
 #include <wx/uiaction.h>
 
+#include "gui/xyplot_test_frame.h"
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
 #include "virtual_pedal.h"
@@ -141,20 +142,36 @@ TEST_F(EditingTest, TheControllerListFollowsTheMessageKindAndKeepsItsSelection)
 
 TEST_F(EditingTest, ControlTTogglesAlwaysOnTopAndTheMenuCheck)
 {
+    // Tests share one display without a window manager. Other tests' windows open at its
+    // top left, so type into this window in the corner that the plot tests hold one at a time.
+    xyplot_test::CornerLock corner;
+    const wxSize display = wxGetDisplaySize();
+    const wxSize size = frame->GetSize();
+    frame->Move(std::max(0, display.x - size.x), std::max(0, display.y - size.y));
+    RunEventLoopFor(150);
     MainFrameProbe probe(frame);
     wxMenuItem* item = frame->GetMenuBar()->FindItem(ID_ALWAYS_ON_TOP);
-    frame->Raise();
-    probe.Slider(0)->SetFocus();
-    RunEventLoopFor(100);
-    wxUIActionSimulator keyboard;
+    wxUIActionSimulator input;
     for (bool expected : {true, false}) {
-        keyboard.Char('t', wxMOD_CONTROL);
-        RunEventLoopFor(150);
+        // Another test's window that opens meanwhile takes the keyboard focus (there is no
+        // window manager to keep it): the key press then goes there, and is sent again.
+        for (int attempt = 0; attempt < 5 && probe.AlwaysOnTop() != expected; ++attempt) {
+            const wxRect onScreen = probe.Notebook()->GetScreenRect();
+            input.MouseMove(onScreen.GetX() + onScreen.GetWidth() / 2, onScreen.GetY() + onScreen.GetHeight() / 2);
+            frame->Raise();
+            probe.Slider(0)->SetFocus();
+            RunEventLoopFor(50);
+            input.Char('t', wxMOD_CONTROL);
+            RunEventLoopFor(150);
+        }
         frame->UpdateWindowUI();
         EXPECT_EQ(probe.AlwaysOnTop(), expected);
         EXPECT_EQ(frame->HasFlag(wxSTAY_ON_TOP), expected);
         EXPECT_EQ(item->IsChecked(), expected);
     }
+    // Leave the corner before giving it back.
+    frame->Hide();
+    RunEventLoopFor(50);
 }
 
 TEST_F(EditingTest, ExitClosesAtOnceEvenWithUnsavedChanges)
