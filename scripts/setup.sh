@@ -1,7 +1,8 @@
 # Shared by ./run and ./test: installs the Debian packages the project needs and builds it.
 
 BRK_PACKAGES=(libwxgtk3.2-dev libhidapi-dev xvfb xauth xdotool imagemagick x11-utils cmake g++ pkg-config
-              libgtest-dev libbenchmark-dev clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev file)
+              libgtest-dev libbenchmark-dev libx11-dev clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev
+              file)
 
 brk_install_packages() {
   local missing=()
@@ -16,11 +17,13 @@ brk_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
 }
 
-# brk_build DIR BUILD_TYPE: configures (once) and builds incrementally.
+# brk_build DIR BUILD_TYPE [CMAKE_OPTION...]: configures (once, or whenever options are
+# given) and builds incrementally.
 brk_build() {
   local dir=$1 type=$2
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type"
+  shift 2
+  if [ ! -f "$dir/CMakeCache.txt" ] || [ $# -gt 0 ]; then
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" "$@"
   fi
   cmake --build "$dir" -j"$(nproc)"
 }

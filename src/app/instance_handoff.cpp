@@ -28,8 +28,10 @@ constexpr const char* BUSY_TEXT =
 
 bool IsModalDialogOpen()
 {
+    // dynamic_cast, not wxDynamicCast: the toolkit's macro downcasts before it checks the
+    // type, which is undefined behaviour for every window that is not a dialog.
     for (wxWindow* window : wxTopLevelWindows) {
-        const auto* dialog = wxDynamicCast(window, wxDialog);
+        const auto* dialog = dynamic_cast<const wxDialog*>(window);
         if (dialog && dialog->IsModal())
             return true;
     }
@@ -86,7 +88,7 @@ bool MidiConnection::OnExecute(const wxString&, const void* data, size_t size, w
 {
     if (!IsReadableText(format, size))
         return false;
-    auto* frame = wxDynamicCast(wxTheApp->GetTopWindow(), MidiMainFrame);
+    auto* frame = dynamic_cast<MidiMainFrame*>(wxTheApp->GetTopWindow());
     const wxString path = GetTextFromData(data, size, format);
     if (!frame)
         return true;

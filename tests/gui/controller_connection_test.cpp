@@ -303,10 +303,11 @@ protected:
     static void Inspect(wxDialog* dialog, Shown& shown)
     {
         shown.title = dialog->GetTitle().utf8_string();
+        // dynamic_cast, not wxDynamicCast: the toolkit's macro downcasts before it checks.
         for (wxWindow* child : dialog->GetChildren()) {
-            if (auto* text = wxDynamicCast(child, wxStaticText))
+            if (auto* text = dynamic_cast<wxStaticText*>(child))
                 shown.texts.push_back(text->GetLabel().utf8_string());
-            if (auto* list = wxDynamicCast(child, wxListBox))
+            if (auto* list = dynamic_cast<wxListBox*>(child))
                 for (unsigned i = 0; i < list->GetCount(); ++i)
                     shown.choices.push_back(list->GetString(i).utf8_string());
         }

@@ -363,7 +363,12 @@ std::string ChildProgram::Stderr()
 
 std::map<std::string, std::string> VirtualUnitEnvironment()
 {
+#ifdef BRK_SANITIZER_RUNTIME
+    // The sanitizer's runtime refuses to start unless it is the first library loaded.
+    return {{"LD_PRELOAD", std::string(BRK_SANITIZER_RUNTIME) + ":" + BRK_VIRTUAL_PEDAL_LIB}};
+#else
     return {{"LD_PRELOAD", BRK_VIRTUAL_PEDAL_LIB}};
+#endif
 }
 
 namespace {

@@ -1,0 +1,179 @@
+// Soak: the real window polls a virtual unit with real timers for a long time, with an
+// edit, and so a full upload, every few seconds. Memory must level off and polling must
+// keep its pace. The suite runs it for 30 seconds; the `soak` target runs it for ten
+// minutes (BRK_SOAK_SECONDS sets the length). Afterwards the unit refuses to open for a
+// while, the chattiest situation the log pane knows, to measure how fast the pane grows.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "controller/commands.h"
+#include "gui/controller_fixture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int SUITE_SECONDS = 30;
+constexpr int STEP_MS = 1000;          // the history is read and cleared this often
+constexpr int EDIT_EVERY_STEPS = 3;    // an edit, and so an upload, every three seconds
+constexpr int POLL_INTERVAL_MS = 50;
+constexpr double POLL_TOLERANCE = 0.10;
+constexpr long MAX_PEAK_GROWTH_KB = 1024;
+constexpr int LONG_CHECKPOINT_S = 60;  // where the memory figure is taken in a long run
+constexpr double SECONDS_PER_HOUR = 3600.0;
+
+int SoakSeconds()
+{
+    const char* text = std::getenv("BRK_SOAK_SECONDS");
+    const int seconds = text ? std::atoi(text) : 0;
+    return seconds > 0 ? seconds : SUITE_SECONDS;
+}
+
+// A field of /proc/self/status in kB (VmHWM: peak resident memory, VmRSS: resident now).
+long StatusKb(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+    return -1;
+}
+
+struct LogSize {
+    std::size_t lines = 0;
+    std::size_t bytes = 0;  // as shown, a line break included
+};
+
+long ElapsedMs(Clock::time_point since)
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+}
+
+long ElapsedUs(Clock::time_point since)
+{
+    return static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - since).count());
+}
+
+class SoakTest : public ControllerTest {
+protected:
+    void AddUnits() override
+    {
+        ControllerTest::AddUnits();
+        // The unit answers after 2 ms, as the preloaded one does, and the pedal moves all
+        // the time, so every poll places the marker.
+        vp::SetLatency(unit, std::chrono::milliseconds(2));
+        vp::SetPedalPresent(unit, true);
+        vp::SetPedalSweep(unit, std::chrono::milliseconds(6000));
+    }
+
+    LogSize LogPaneSize() const
+    {
+        LogSize size;
+        for (const std::string& line : LogLines(frame)) {
+            ++size.lines;
+            size.bytes += line.size() + 1;
+        }
+        return size;
+    }
+
+    // Counts and forgets what the unit received, so that its record does not grow.
+    void TakeHistory(long& polls, long& others)
+    {
+        for (const vp::Exchange& e : vp::History(unit)) {
+            if (IsPoll(e))
+                ++polls;
+            else
+                ++others;
+        }
+        vp::ClearHistory(unit);
+    }
+};
+
+TEST_F(SoakTest, PollingAndUploadsKeepTheirPaceAndMemoryLevelsOff)
+{
+    ASSERT_NE(Probe().Device(), nullptr);
+    const int seconds = SoakSeconds();
+    const int checkpointS = seconds >= 3 * LONG_CHECKPOINT_S ? LONG_CHECKPOINT_S : seconds / 3;
+    const LogSize logAtStart = LogPaneSize();
+
+    // The time the uploads and the polls hold the event loop: each timer event is seen
+    // before the window handles it, and its end when the loop is free again.
+    auto busyUs = std::make_shared<std::map<int, long>>();
+    frame->Bind(wxEVT_TIMER, [this, busyUs](wxTimerEvent& event) {
+        const Clock::time_point begin = Clock::now();
+        const int id = event.GetId();
+        frame->CallAfter([busyUs, begin, id] { (*busyUs)[id] += ElapsedUs(begin); });
+        event.Skip();
+    });
+
+    long polls = 0, others = 0, edits = 0, peakAtCheckpoint = -1;
+    vp::ClearHistory(unit);
+    const Clock::time_point start = Clock::now();
+    for (int step = 0; ElapsedMs(start) < seconds * 1000L; ++step) {
+        if (step % EDIT_EVERY_STEPS == 0) {
+            Probe().DragSlider(PARAM_BENDING, edits % 2 == 0 ? 90 : 170);
+            ++edits;
+        }
+        RunEventLoopFor(STEP_MS);
+        TakeHistory(polls, others);
+        if (peakAtCheckpoint < 0 && ElapsedMs(start) >= checkpointS * 1000L)
+            peakAtCheckpoint = StatusKb("VmHWM");
+    }
+    const long elapsedMs = ElapsedMs(start);
+    const long peakAtEnd = StatusKb("VmHWM");
+    const LogSize logAtEnd = LogPaneSize();
+
+    // Every edit was uploaded in full, the unit still polls, and nothing was logged.
+    EXPECT_NE(Probe().Device(), nullptr);
+    EXPECT_EQ(others, edits * UPLOAD_REPORTS_PER_SENSOR);
+    EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING], Probe().Slider(PARAM_BENDING)->GetValue());
+    EXPECT_EQ(logAtEnd.lines, logAtStart.lines);
+
+    // While no upload holds the loop, a poll every 50 ms plus the time the poll itself
+    // takes (the exchange, placing the marker).
+    const double uploadMs = (*busyUs)[ID_UPLOAD_TIMER] / 1000.0;
+    const double pollMs = polls > 0 ? (*busyUs)[ID_POLL_TIMER] / 1000.0 / static_cast<double>(polls) : 0.0;
+    const double expectedPolls = (static_cast<double>(elapsedMs) - uploadMs) / (POLL_INTERVAL_MS + pollMs);
+    EXPECT_NEAR(static_cast<double>(polls), expectedPolls, expectedPolls * POLL_TOLERANCE);
+
+    std::cout << "soak: " << elapsedMs << " ms, " << polls << " polls of " << pollMs << " ms each (" << expectedPolls
+              << " expected), " << edits << " uploads taking " << uploadMs << " ms in all; peak resident " << peakAtCheckpoint << " kB at " << checkpointS << " s, " << peakAtEnd
+              << " kB at the end (resident now " << StatusKb("VmRSS") << " kB); log pane +" << logAtEnd.lines - logAtStart.lines
+              << " lines" << std::endl;
+    RecordProperty("polls", static_cast<int>(polls));
+    RecordProperty("peak_growth_kb", static_cast<int>(peakAtEnd - peakAtCheckpoint));
+#if defined(__SANITIZE_ADDRESS__)
+    std::cout << "soak: memory not judged under AddressSanitizer: its quarantine keeps freed memory" << std::endl;
+#else
+    EXPECT_LT(peakAtEnd - peakAtCheckpoint, MAX_PEAK_GROWTH_KB)
+        << "peak resident memory grew from " << peakAtCheckpoint << " kB at " << checkpointS << " s to " << peakAtEnd
+        << " kB";
+#endif
+
+    // The log pane's growth when the unit is there but refuses to open: two lines a second.
+    vp::SetOpenError(unit, EACCES);
+    vp::Unplug(unit);
+    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 1000));
+    vp::Replug(unit);
+    const int refusedS = std::max(3, seconds / 10);
+    const LogSize before = LogPaneSize();
+    const long residentBefore = StatusKb("VmRSS");
+    const Clock::time_point refusedStart = Clock::now();
+    RunEventLoopFor(refusedS * 1000);
+    const double hours = static_cast<double>(ElapsedMs(refusedStart)) / 1000.0 / SECONDS_PER_HOUR;
+    const LogSize after = LogPaneSize();
+    EXPECT_GE(after.lines - before.lines, static_cast<std::size_t>(2 * (refusedS - 1)));
+    std::cout << "soak: log pane while the unit refuses to open: " << (after.lines - before.lines) / hours
+              << " lines and " << (after.bytes - before.bytes) / hours << " bytes per hour; resident "
+              << (StatusKb("VmRSS") - residentBefore) / hours << " kB per hour" << std::endl;
+    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+}
+
+}  // namespace
