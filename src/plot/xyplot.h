@@ -91,6 +91,7 @@ private:
 
     // Drawing (xyplot_render.cpp).
     void Render();
+    void RenderBackdrop(bool withGrid);
     void DrawTitles(wxDC& dc);
     void DrawGrid(wxDC& dc);
     void DrawCurves(wxDC& dc);
@@ -120,6 +121,29 @@ private:
     PenList pens;
     wxFont plotFont;
     std::unique_ptr<wxBitmap> cache;
+
+    // What the frame, titles and grid depend on. A new curve on the same layout is drawn
+    // on a copy of the backdrop instead of drawing them all again.
+    struct BackdropLayout {
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t textWidth = 0;
+        int32_t textHeight = 0;
+        wxString title;
+        bool withGrid = false;
+        float xMin = 0;
+        float xMax = 0;
+        float yMin = 0;
+        float yMax = 0;
+        float xStep = 0;
+        float yStep = 0;
+        bool xLog = false;
+        bool yLog = false;
+
+        bool operator==(const BackdropLayout& other) const;
+    };
+    std::unique_ptr<wxBitmap> backdrop;  // frame, titles and grid, no curves
+    BackdropLayout backdropLayout;
     bool xLog = false;
     bool yLog = false;
     int32_t plotWidth = 0;

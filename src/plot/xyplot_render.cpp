@@ -36,6 +36,14 @@ float NarrowToFloat(double value)
 
 }  // namespace
 
+bool XYPlot::BackdropLayout::operator==(const BackdropLayout& other) const
+{
+    return width == other.width && height == other.height && textWidth == other.textWidth &&
+           textHeight == other.textHeight && title == other.title && withGrid == other.withGrid &&
+           xMin == other.xMin && xMax == other.xMax && yMin == other.yMin && yMax == other.yMax &&
+           xStep == other.xStep && yStep == other.yStep && xLog == other.xLog && yLog == other.yLog;
+}
+
 void XYPlot::Render()
 {
     GetClientSize(&clientWidth, &clientHeight);
@@ -61,6 +69,47 @@ void XYPlot::Render()
     plotWidth = std::max(0, clientWidth - 2 * marginX);
     plotHeight = std::max(0, clientHeight - 2 * marginY);
 
+    // Before both ranges are set no value has a place: frame and titles only.
+    const bool withGrid = seriesCount != 0 && Mapping().HasRanges();
+    BackdropLayout layout;
+    layout.width = bitmapWidth;
+    layout.height = bitmapHeight;
+    layout.textWidth = textWidth;
+    layout.textHeight = textHeight;
+    layout.title = GetName();
+    layout.withGrid = withGrid;
+    if (withGrid) {
+        layout.xMin = xMin;
+        layout.xMax = xMax;
+        layout.yMin = yMin;
+        layout.yMax = yMax;
+        layout.xStep = xStep;
+        layout.yStep = yStep;
+        layout.xLog = xLog;
+        layout.yLog = yLog;
+    }
+    if (!backdrop || !(layout == backdropLayout)) {
+        RenderBackdrop(withGrid);
+        backdropLayout = layout;
+    }
+    dc.DrawBitmap(*backdrop, 0, 0, false);
+
+    if (!withGrid)
+        return;
+    dc.SetClippingRegion(marginX - 1, marginY - 1, plotWidth + 2, plotHeight + 2);
+    DrawCurves(dc);
+    dc.DestroyClippingRegion();
+}
+
+// Frame, titles and (once there is something to place) grid of the current layout.
+void XYPlot::RenderBackdrop(bool withGrid)
+{
+    const int bitmapWidth = cache->GetWidth();
+    const int bitmapHeight = cache->GetHeight();
+    if (!backdrop || backdrop->GetWidth() != bitmapWidth || backdrop->GetHeight() != bitmapHeight)
+        backdrop = std::make_unique<wxBitmap>(bitmapWidth, bitmapHeight, wxBITMAP_SCREEN_DEPTH);
+    wxMemoryDC dc(*backdrop);  // default pen black 1 pixel solid, brush white solid
+
     // The plot rectangle: white inside a black border whose right column and
     // bottom row are at marginX + plotWidth and marginY + plotHeight.
     dc.DrawRectangle(marginX, marginY, plotWidth + 1, plotHeight + 1);
@@ -76,16 +125,8 @@ void XYPlot::Render()
 
     dc.SetFont(plotFont);
     DrawTitles(dc);
-
-    if (seriesCount == 0)
-        return;
-    // Before both ranges are set no value has a place: frame and titles only.
-    if (!Mapping().HasRanges())
-        return;
-    DrawGrid(dc);
-    dc.SetClippingRegion(marginX - 1, marginY - 1, plotWidth + 2, plotHeight + 2);
-    DrawCurves(dc);
-    dc.DestroyClippingRegion();
+    if (withGrid)
+        DrawGrid(dc);
 }
 
 void XYPlot::DrawTitles(wxDC& dc)

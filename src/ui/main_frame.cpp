@@ -102,6 +102,11 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
       trackTimer(this, ID_TRACK_TIMER)
 {
     alwaysOnTop = false;
+    // The theme draws the frame's background, as it does after an unhandled erase event.
+    // Skipping that event spares every repaint inside the window (a marker move, a slider
+    // movement) a drawing context for the frame, whose set-up looks the theme's default
+    // font and colours up afresh each time: more than half the cost of a marker move.
+    SetBackgroundStyle(wxBG_STYLE_SYSTEM);
     SetIcons(LoadAppIcons());
 
     BuildMenuBar();

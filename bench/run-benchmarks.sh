@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The one benchmark command: builds the benchmarks in release mode (build-bench/), runs them
+# on a virtual display of their own and prints, for each figure, its median and its ratio to
+# the budget. The whole console output of every benchmark goes to build-bench/benchmarks.log.
+#   bench/run-benchmarks.sh
+#   BRK_BENCH_REPETITIONS=15 BRK_BENCH_STARTS=25 bench/run-benchmarks.sh   (steadier, slower)
+#   BRK_BENCH_BUILD=/some/dir bench/run-benchmarks.sh                     (another release tree)
+# Exits 0 when every figure was measured (goals met or not), 1 when one could not be.
+set -euo pipefail
+self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
+cd "$(dirname "$self")/.."
+
+build=${BRK_BENCH_BUILD:-build-bench}
+repetitions=${BRK_BENCH_REPETITIONS:-9}
+starts=${BRK_BENCH_STARTS:-15}
+
+# Every figure runs on a private Xvfb, also on a desktop: the start-up figure needs a
+# display without a window manager, and figures from different machines stay comparable.
+if [ "${1:-}" != --measure ]; then
+  source scripts/setup.sh
+  brk_install_packages
+  [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target brk-midi-pedal virtual_pedal bare_frame startup_probe \
+    plot_bench poll_bench upload_bench upload_latency_bench
+  export BRK_BENCH_BUILD="$(cd "$build" && pwd)"
+  exec xvfb-run -a -s '-screen 0 1280x1024x24' "$self" --measure
+fi
+
+# Inside the virtual display: a scratch home for everything started from here.
+scratch=$(mktemp -d /tmp/brk-bench-XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p "$scratch"/{config,state,data,cache,runtime}
+chmod 700 "$scratch"/runtime
+export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state" \
+       XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime" \
+       LANG=C.UTF-8 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+
+log="$build/benchmarks.log"
+: >"$log"
+failed=0
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+
+# run_bench NAME: one Google Benchmark program, medians of $repetitions runs, as CSV.
+run_bench() {
+  local name=$1
+  echo "running $name ..." >&2
+  if ! "$build/bench/$name" --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+       --benchmark_out="$scratch/$name.csv" --benchmark_out_format=csv >>"$log" 2>&1; then
+    echo "$name failed: see $log" >&2
+    failed=1
+  fi
+}
+
+# median NAME BENCHMARK COLUMN: a column of a benchmark's median row (real_time is column 3).
+median() {
+  [ -f "$scratch/$1.csv" ] || { echo; return 0; }
+  awk -F, -v row="\"$2_median\"" -v column="$3" '$1 == row { print $column; found = 1 } END { if (!found) print "" }' \
+    "$scratch/$1.csv"
+}
+
+run_bench plot_bench
+run_bench poll_bench
+run_bench upload_bench
+run_bench upload_latency_bench
+
+echo "running startup_probe ($starts starts of each program) ..." >&2
+startup=$("$build/bench/startup_probe" --runs "$starts" --settle-ms 1000 \
+            --preload "$build/virtual_unit/libvirtual_pedal.so" --log "$scratch/startup.log" \
+            bare="$build/bench/bare_frame" program="$build/brk-midi-pedal" 2>>"$log") || failed=1
+echo "$startup" >>"$log"
+field() { echo "$startup" | awk -v name="$1" -v key="$2=" '$1 == name { for (i = 2; i <= NF; ++i) if (index($i, key) == 1) print substr($i, length(key) + 1) }'; }
+
+# The protocol's floor of an upload: 266 control changes and 8 parameter writes, 1 ms each.
+exchanges=274
+
+slider=$(median plot_bench BM_SliderMovement/real_time 3)
+marker=$(median plot_bench BM_MarkerMove/real_time 3)
+poll=$(median poll_bench PollReply/real_time 3)
+poll_raw=$(median poll_bench RawPollExchange/real_time 3)
+upload=$(median upload_bench UploadSettings 3)
+upload_raw=$(median upload_bench RawExchanges 3)
+upload_1ms=$(median upload_latency_bench UploadSettings1ms/iterations:3/real_time 3)
+raw_1ms=$(median upload_latency_bench RawExchanges1ms/iterations:3/real_time 3)
+
+echo
+echo "Benchmarks, $(date '+%Y-%m-%d %H:%M'), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
+echo "medians of $repetitions repetitions and $starts starts; load average $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after"
+echo
+awk -v slider="$slider" -v marker="$marker" -v poll="$poll" -v poll_raw="$poll_raw" \
+    -v upload="$upload" -v upload_raw="$upload_raw" -v exchanges="$exchanges" \
+    -v upload_1ms="$upload_1ms" -v raw_1ms="$raw_1ms" \
+    -v map_bare="$(field bare map_ms)" -v map_program="$(field program map_ms)" \
+    -v hwm_bare="$(field bare hwm_kb)" -v hwm_program="$(field program hwm_kb)" \
+    -v cpu_bare="$(field bare cpu_ms)" -v cpu_program="$(field program cpu_ms)" '
+function row(figure, median, goal, ratio, note) {
+  if (ratio == "") { printf "%-46s %-22s %-10s %-7s %s\n", figure, "not measured", goal, "-", "FAILED"; missing++; return }
+  verdict = ratio <= 1 ? "ok" : "MISSED"
+  if (verdict == "MISSED") missed++
+  printf "%-46s %-22s %-10s %-7.2f %-6s %s\n", figure, median, goal, ratio, verdict, note
+}
+function us(v) { return v < 10 ? sprintf("%.2f us", v) : sprintf("%.0f us", v) }
+BEGIN {
+  printf "%-46s %-22s %-10s %-7s %-6s %s\n", "figure", "median", "goal", "ratio", "", "context"
+  row("slider movement (UpdateCurves, render, paint)", slider == "" ? "" : us(slider), "1 ms",
+      slider == "" ? "" : slider / 1000, slider == "" ? "" : sprintf("%.1f%% of a 16.7 ms frame", slider / 167))
+  row("marker move (SetMarker, repaint)", marker == "" ? "" : us(marker), "300 us",
+      marker == "" ? "" : marker / 300, marker == "" ? "" : sprintf("%.1f%% of a 16.7 ms frame", marker / 167))
+  row("poll reply handled, up to SetMarker", poll == "" ? "" : us(poll), "20 us",
+      poll == "" ? "" : poll / 20, poll == "" ? "" : sprintf("of it the virtual exchange %s", us(poll_raw)))
+  per = upload == "" ? "" : upload / exchanges
+  row("upload, cost per exchange (latency 0)", per == "" ? "" : us(per), "10 us",
+      per == "" ? "" : per / 10, per == "" ? "" : sprintf("virtual unit alone %s", us(upload_raw / exchanges)))
+  floor_ratio = upload_1ms == "" ? "" : upload_1ms / exchanges
+  row("upload at 1 ms latency / 274 ms floor", floor_ratio == "" ? "" : sprintf("%.3f (%.0f ms)", floor_ratio, upload_1ms),
+      "1.05", floor_ratio == "" ? "" : floor_ratio / 1.05,
+      raw_1ms == "" ? "" : sprintf("virtual unit alone %.3f", raw_1ms / exchanges))
+  start = (map_bare == "" || map_program == "") ? "" : map_program / map_bare
+  row("start-up to first mapped window / bare frame", start == "" ? "" : sprintf("%.2f (%.0f / %.0f ms)", start, map_program, map_bare),
+      "1.5", start == "" ? "" : start / 1.5,
+      start == "" ? "" : sprintf("processor time to the map %.0f / %.0f ms", cpu_program, cpu_bare))
+  memory = (hwm_bare == "" || hwm_program == "") ? "" : hwm_program / hwm_bare
+  row("peak RSS after start-up / bare frame", memory == "" ? "" : sprintf("%.2f (%.1f / %.1f MB)", memory, hwm_program / 1024, hwm_bare / 1024),
+      "1.2", memory == "" ? "" : memory / 1.2, "VmHWM 1 s after the window mapped")
+  printf "\n%s\n", missing ? missing " figure(s) not measured" : (missed ? missed " goal(s) missed" : "every goal met")
+}'
+echo "full output: $log"
+exit "$failed"
