@@ -64,7 +64,9 @@ run_bench upload_bench
 run_bench upload_latency_bench
 
 echo "running startup_probe ($starts starts of each program) ..." >&2
-startup=$("$build/bench/startup_probe" --runs "$starts" --settle-ms 1000 \
+# The unit answers at once, so that the figure is the program's own start-up: the read-back's
+# 9 exchanges at the virtual unit's default 2 ms would add the device's time (18 ms).
+startup=$(BRK_VIRTUAL_PEDAL_LATENCY_MS=0 BRK_VIRTUAL_PEDAL_SWEEP_MS=0 "$build/bench/startup_probe" --runs "$starts" --settle-ms 1000 \
             --preload "$build/virtual_unit/libvirtual_pedal.so" --log "$scratch/startup.log" \
             bare="$build/bench/bare_frame" program="$build/brk-midi-pedal" 2>>"$log") || failed=1
 echo "$startup" >>"$log"

@@ -225,6 +225,23 @@ int VirtualBus::Write(hid_device* device, const unsigned char* data, size_t leng
     return static_cast<int>(length);
 }
 
+namespace {
+
+// A reply arrives when its latency is up, not when the scheduler next looks: a timed sleep
+// here wakes 50-100 us late, which over an upload's 274 exchanges would make the unit
+// itself several percent slower than the latency it was given. Sleep most of the way,
+// then yield until the moment.
+void WaitUntilPrecisely(Clock::time_point moment)
+{
+    constexpr auto WAKE_UP_MARGIN = std::chrono::microseconds(200);
+    if (moment - Clock::now() > WAKE_UP_MARGIN)
+        std::this_thread::sleep_until(moment - WAKE_UP_MARGIN);
+    while (Clock::now() < moment)
+        std::this_thread::yield();
+}
+
+}  // namespace
+
 int VirtualBus::Read(hid_device* device, unsigned char* data, size_t length, int milliseconds)
 {
     OnHidCall();
@@ -257,7 +274,7 @@ int VirtualBus::Read(hid_device* device, unsigned char* data, size_t length, int
 
     const Clock::time_point arrival = device->replies.front().arrival;
     lock.unlock();
-    std::this_thread::sleep_until(arrival);
+    WaitUntilPrecisely(arrival);
     lock.lock();
 
     unit = UnitOf(device);
