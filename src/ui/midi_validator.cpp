@@ -16,7 +16,7 @@ wxObject* ListIndexValidator::Clone() const { return new ListIndexValidator(*thi
 
 bool ListIndexValidator::TransferToWindow()
 {
-    auto* list = wxDynamicCast(GetWindow(), wxComboBox);
+    auto* list = dynamic_cast<wxComboBox*>(GetWindow());
     if (!list || !m_pInt)
         return wxGenericValidator::TransferToWindow();
     const int value = *m_pInt;
@@ -27,7 +27,7 @@ bool ListIndexValidator::TransferToWindow()
 
 bool ListIndexValidator::TransferFromWindow()
 {
-    auto* list = wxDynamicCast(GetWindow(), wxComboBox);
+    auto* list = dynamic_cast<wxComboBox*>(GetWindow());
     if (!list || !m_pInt)
         return wxGenericValidator::TransferFromWindow();
     const int selection = list->GetSelection();
@@ -47,7 +47,9 @@ bool wxMidiValidator::Validate(wxWindow* parent)
     wxWindow* window = parent;
     while (window && !window->IsTopLevel())
         window = window->GetParent();
-    auto* frame = wxDynamicCast(window, MidiMainFrame);
+    // dynamic_cast: the toolkit's cast macro converts before it checks, which is undefined
+    // for a window of another class.
+    auto* frame = dynamic_cast<MidiMainFrame*>(window);
     return frame ? frame->CheckMidiAssignment(this) : true;
 }
 
@@ -70,7 +72,7 @@ AssignmentList ListOf(int id, int& sensor)
 
 bool MidiMainFrame::CheckMidiAssignment(wxValidator* validator)
 {
-    auto* list = wxDynamicCast(validator->GetWindow(), wxComboBox);
+    auto* list = dynamic_cast<wxComboBox*>(validator->GetWindow());
     if (!list)
         return true;
 

@@ -9,6 +9,7 @@
 #include "gui/xyplot_test_frame.h"
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
+#include "ui/midi_validator.h"
 #include "virtual_pedal.h"
 
 namespace {
@@ -275,6 +276,27 @@ TEST_F(SingleSensorValidationTest, EveryChoiceIsAccepted)
     }
     EXPECT_EQ(LogLines(frame).size(), lines);
     EXPECT_TRUE(probe.UploadTimer().IsRunning());
+}
+
+}  // namespace
+
+namespace {
+
+// A MIDI list in a window of another kind has no sensors to compare with: every choice is accepted.
+TEST(MidiValidatorOutsideTheMainWindow, Accepts)
+{
+    int field = 3;
+    auto* other = new wxFrame(nullptr, wxID_ANY, "Other");
+    auto* panel = new wxPanel(other);
+    wxArrayString entries;
+    for (const char* entry : {"a", "b", "c", "d"})
+        entries.Add(entry);
+    new wxComboBox(panel, ID_MIDI_CHANNEL, wxEmptyString, wxDefaultPosition, wxDefaultSize, entries, wxCB_READONLY,
+                   wxMidiValidator(&field));
+    panel->TransferDataToWindow();
+    EXPECT_TRUE(panel->Validate());
+    other->Destroy();
+    wxTheApp->ProcessIdle();
 }
 
 }  // namespace
