@@ -2,6 +2,7 @@
 // The configuration of one sensor input, as the unit is configured with it.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // This build handles one sensor (the pedal); every per-sensor loop runs below it.
@@ -30,23 +31,26 @@ enum ParameterIndex : int {
     PARAM_DECAY_FILTER,
 };
 
-// The sensitivity parameters as one block, in slider order; the curve computation
-// reads the first six of them in this order.
+// The sensitivity parameters, in slider order (also the order the wire and the preset
+// file use), with a named accessor for each.
 struct SensitivityParameters {
-    int32_t bending;
-    int32_t symmetry;
-    int32_t sensorMin;
-    int32_t sensorMax;
-    int32_t midiMin;
-    int32_t midiMax;
-    int32_t attackFilter;
-    int32_t decayFilter;
+    std::array<int32_t, PARAMETER_COUNT> values{};
 
-    int32_t& operator[](int index) { return (&bending)[index]; }
-    int32_t operator[](int index) const { return (&bending)[index]; }
+    int32_t& operator[](int index) { return values[static_cast<std::size_t>(index)]; }
+    int32_t operator[](int index) const { return values[static_cast<std::size_t>(index)]; }
+
+    int32_t bending() const { return values[PARAM_BENDING]; }
+    int32_t symmetry() const { return values[PARAM_SYMMETRY]; }
+    int32_t sensorMin() const { return values[PARAM_SENSOR_MIN]; }
+    int32_t sensorMax() const { return values[PARAM_SENSOR_MAX]; }
+    int32_t midiMin() const { return values[PARAM_MIDI_MIN]; }
+    int32_t midiMax() const { return values[PARAM_MIDI_MAX]; }
+    int32_t attackFilter() const { return values[PARAM_ATTACK_FILTER]; }
+    int32_t decayFilter() const { return values[PARAM_DECAY_FILTER]; }
+
+    bool operator==(const SensitivityParameters& other) const { return values == other.values; }
+    bool operator!=(const SensitivityParameters& other) const { return values != other.values; }
 };
-static_assert(sizeof(SensitivityParameters) == PARAMETER_COUNT * sizeof(int32_t),
-              "parameters must be one contiguous block");
 
 constexpr int CURVE_POINTS = 128;
 
@@ -66,17 +70,28 @@ struct SensorSettings {
     bool active = false;
 };
 
-// The record as the window holds it right after construction: defaults, active.
+// The record as the window holds it right after construction: defaults, active. The one
+// place the defaults are spelled out; the preset format's defaults come from here too.
 inline SensorSettings DefaultSensorSettings(int sensor)
 {
     SensorSettings s;
-    for (int k = 0; k < PARAMETER_COUNT; ++k)
-        s.parameters[k] = DEFAULT_SENSITIVITY[k];
+    s.parameters.values = DEFAULT_SENSITIVITY;
     s.midiChannel = 0;
-    s.midiCC = DEFAULT_CONTROLLER[sensor];
+    s.midiCC = DEFAULT_CONTROLLER[static_cast<std::size_t>(sensor)];
     s.midiMessage = 0;
     s.extraSetting = DEFAULT_EXTRA_SETTING;
     s.jackPolarity = 0;
     s.active = true;
     return s;
 }
+
+// Whether two records agree on what the user sets and the unit stores: the eight
+// parameters and the MIDI fields (the derived curve and coefficients are left out).
+inline bool SameStoredFields(const SensorSettings& a, const SensorSettings& b)
+{
+    return a.parameters == b.parameters && a.midiChannel == b.midiChannel && a.midiCC == b.midiCC &&
+           a.midiMessage == b.midiMessage && a.extraSetting == b.extraSetting && a.jackPolarity == b.jackPolarity;
+}
+
+// Every sensor's record, indexed by sensor.
+using SensorArray = std::array<SensorSettings, SENSOR_COUNT>;

@@ -45,9 +45,9 @@ double RangePosition(double u, double inLo, double inHi)
 
 CurveShape ComputeCurveShape(const SensitivityParameters* parameters)
 {
-    const double t = std::pow((parameters->bending - BENDING_CENTRE) / BENDING_CENTRE, 4.0) * BENDING_GAIN;
-    const double e = parameters->bending >= BENDING_CENTRE ? 1.0 + t : 1.0 / (1.0 + t);
-    const double s = parameters->symmetry / PARAMETER_SPAN;
+    const double t = std::pow((parameters->bending() - BENDING_CENTRE) / BENDING_CENTRE, 4.0) * BENDING_GAIN;
+    const double e = parameters->bending() >= BENDING_CENTRE ? 1.0 + t : 1.0 / (1.0 + t);
+    const double s = parameters->symmetry() / PARAMETER_SPAN;
 
     // The two segments meet on the diagonal at (s, s). At s = 0 the lower one is never
     // used and 0 must not be raised to a negative power; at s = 1 the upper factor may be
@@ -65,10 +65,10 @@ void ComputeCurve(float x[CURVE_POINTS], float y[CURVE_POINTS], const Sensitivit
     const double a = shape.lowerFactor;
     const double c = shape.upperFactor;
 
-    const double inLo = QuantisedEnd(parameters->sensorMin);
-    const double inHi = QuantisedEnd(parameters->sensorMax);
-    const double outLo = QuantisedEnd(parameters->midiMin);
-    const double outHi = QuantisedEnd(parameters->midiMax);
+    const double inLo = QuantisedEnd(parameters->sensorMin());
+    const double inHi = QuantisedEnd(parameters->sensorMax());
+    const double outLo = QuantisedEnd(parameters->midiMin());
+    const double outHi = QuantisedEnd(parameters->midiMax());
 
     for (int i = 0; i < CURVE_POINTS; ++i) {
         const double u = i / STEP_SPAN;
@@ -103,6 +103,6 @@ void ComputeDerivedSettings(SensorSettings& sensor, float x[CURVE_POINTS], float
     ComputeCurve(x, y, &sensor.parameters);
     for (int k = 0; k < CURVE_POINTS; ++k)
         sensor.curveTable[k] = CurveTableEntry(y[k]);
-    sensor.attackCoefficient = FilterCoefficient(sensor.parameters.attackFilter);
-    sensor.decayCoefficient = FilterCoefficient(sensor.parameters.decayFilter);
+    sensor.attackCoefficient = FilterCoefficient(sensor.parameters.attackFilter());
+    sensor.decayCoefficient = FilterCoefficient(sensor.parameters.decayFilter());
 }

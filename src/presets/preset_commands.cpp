@@ -72,9 +72,8 @@ bool MidiMainFrame::SavePresetTo(const wxString& path)
 {
     PresetRecords records{};
     for (int s = 0; s < SENSOR_COUNT; ++s) {
-        const SensorSettings& record = sensors[s];
-        records[s] = {record.midiChannel, record.midiCC, record.extraSetting, record.midiMessage,
-                      record.jackPolarity, {}};
+        records[s] = RecordFromSettings(sensors[s]);
+        // The sliders are the source of the parameters.
         for (int k = 0; k < PARAMETER_COUNT; ++k)
             records[s].parameters[k] = sliders[s][k]->GetValue();
     }
@@ -135,15 +134,9 @@ void MidiMainFrame::LoadPreset(const wxString& path)
     }
 
     for (int s = 0; s < SENSOR_COUNT; ++s) {
-        const PresetRecord& stored = preset.records[s];
-        SensorSettings& record = sensors[s];
-        record.midiChannel = stored.midiChannel;
-        record.midiCC = stored.midiCC;
-        record.extraSetting = stored.extraSetting;
-        record.midiMessage = stored.midiMessage;
-        record.jackPolarity = stored.jackPolarity;
+        ApplyRecordToSettings(preset.records[s], sensors[s]);
         for (int k = 0; k < PARAMETER_COUNT; ++k)
-            sliders[s][k]->SetValue(stored.parameters[k]);
+            sliders[s][k]->SetValue(sensors[s].parameters[k]);
     }
     mainPanel->TransferDataToWindow();
 

@@ -84,15 +84,23 @@ bool PresetRecord::operator==(const PresetRecord& other) const
 
 PresetRecord DefaultPresetRecord(int sensor)
 {
-    PresetRecord record{};
-    record.midiChannel = 0;
-    record.midiCC = DEFAULT_CONTROLLER[sensor];
-    record.extraSetting = DEFAULT_EXTRA_SETTING;
-    record.midiMessage = 0;
-    record.jackPolarity = 0;
-    for (int k = 0; k < PARAMETER_COUNT; ++k)
-        record.parameters[k] = DEFAULT_SENSITIVITY[k];
-    return record;
+    return RecordFromSettings(DefaultSensorSettings(sensor));
+}
+
+PresetRecord RecordFromSettings(const SensorSettings& settings)
+{
+    return PresetRecord{settings.midiChannel,  settings.midiCC,       settings.extraSetting,
+                        settings.midiMessage,  settings.jackPolarity, settings.parameters.values};
+}
+
+void ApplyRecordToSettings(const PresetRecord& record, SensorSettings& settings)
+{
+    settings.midiChannel = record.midiChannel;
+    settings.midiCC = record.midiCC;
+    settings.extraSetting = record.extraSetting;
+    settings.midiMessage = record.midiMessage;
+    settings.jackPolarity = record.jackPolarity;
+    settings.parameters.values = record.parameters;
 }
 
 std::vector<uint8_t> EncodePreset(const PresetRecords& records, const PresetRandomWords& prefix)

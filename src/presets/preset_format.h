@@ -49,8 +49,12 @@ struct PresetRecord {
 using PresetRecords = std::array<PresetRecord, SENSOR_COUNT>;
 using PresetRandomWords = std::array<uint32_t, PRESET_RANDOM_WORDS>;
 
-// What a sensor gets when a file has no record for it.
+// What a sensor gets when a file has no record for it: the window's defaults.
 PresetRecord DefaultPresetRecord(int sensor);
+
+// The one conversion between the window's records and the file's: the stored fields only.
+PresetRecord RecordFromSettings(const SensorSettings& settings);
+void ApplyRecordToSettings(const PresetRecord& record, SensorSettings& settings);
 
 // The plaintext of a preset holding every sensor's record (PRESET_FILE_SIZE bytes).
 std::vector<uint8_t> EncodePreset(const PresetRecords& records, const PresetRandomWords& prefix);

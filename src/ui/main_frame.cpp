@@ -130,7 +130,7 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
     for (int s = 0; s < SENSOR_COUNT; ++s) {
         pages[s] = new wxPanel(notebook, wxID_ANY);
         notebook->AddPage(pages[s], SENSOR_NAMES[s], false, s);
-        sensors[s].active = true;
+        sensors[s] = DefaultSensorSettings(s);
     }
 
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -161,14 +161,6 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
     mainPanel->SetSizerAndFit(panelSizer);
     SetSizerAndFit(frameSizer);
 
-    for (int s = 0; s < SENSOR_COUNT; ++s) {
-        const SensorSettings defaults = DefaultSensorSettings(s);
-        sensors[s].midiChannel = defaults.midiChannel;
-        sensors[s].midiCC = defaults.midiCC;
-        sensors[s].midiMessage = defaults.midiMessage;
-        sensors[s].extraSetting = defaults.extraSetting;
-        sensors[s].jackPolarity = defaults.jackPolarity;
-    }
     mainPanel->InitDialog();
 
     plot->SetXRange(0, 1);
@@ -231,7 +223,6 @@ void MidiMainFrame::BuildSensorPage(int s)
     };
 
     for (int k = 0; k < PARAMETER_COUNT; ++k) {
-        sensors[s].parameters[k] = DEFAULT_SENSITIVITY[k];
         addRow(k, PARAMETER_LABELS[k], [&] {
             return sliders[s][k] = new wxSlider(page, SensorControlId(ID_FIRST_SLIDER, s) + k,
                                                 sensors[s].parameters[k], 0, PARAMETER_MAX, wxDefaultPosition,

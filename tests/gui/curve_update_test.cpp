@@ -39,7 +39,7 @@ TEST_F(CurveUpdateTest, SlidersDriveTheRecordAndThePlot)
     EXPECT_EQ(probe.Plot()->GetSeriesCount(), 1);
 
     probe.DragSlider(PARAM_BENDING, 200);
-    EXPECT_EQ(sensor.parameters.bending, 200);
+    EXPECT_EQ(sensor.parameters[PARAM_BENDING], 200);
     const auto bent = ExpectedTable(sensor.parameters);
     EXPECT_EQ(sensor.curveTable, bent);
     EXPECT_EQ(sensor.curveTable[64], 69);
@@ -54,9 +54,9 @@ TEST_F(CurveUpdateTest, SlidersDriveTheRecordAndThePlot)
     EXPECT_EQ(probe.Plot()->GetPenCount(), 1);
 
     // The sliders are the source: a parameter changed behind their back is overwritten.
-    sensor.parameters.bending = 5;
+    sensor.parameters[PARAM_BENDING] = 5;
     frame->UpdateCurves();
-    EXPECT_EQ(sensor.parameters.bending, 200);
+    EXPECT_EQ(sensor.parameters[PARAM_BENDING], 200);
     EXPECT_EQ(sensor.curveTable, bent);
 }
 

@@ -15,7 +15,7 @@ using Table = std::array<int32_t, CURVE_POINTS>;
 SensitivityParameters Parameters(int32_t bending = 127, int32_t symmetry = 127, int32_t sensorMin = 0,
                                  int32_t sensorMax = 254, int32_t midiMin = 0, int32_t midiMax = 254)
 {
-    return {bending, symmetry, sensorMin, sensorMax, midiMin, midiMax, 0, 0};
+    return {{bending, symmetry, sensorMin, sensorMax, midiMin, midiMax, 0, 0}};
 }
 
 Table TableFor(const SensitivityParameters& parameters)
@@ -193,8 +193,8 @@ TEST(CurveTest, FilterCoefficients)
     EXPECT_EQ(COEFFICIENT_MAX, 0x3FFF);
 
     SensorSettings sensor = DefaultSensorSettings(0);
-    sensor.parameters.attackFilter = 50;
-    sensor.parameters.decayFilter = 2;
+    sensor.parameters[PARAM_ATTACK_FILTER] = 50;
+    sensor.parameters[PARAM_DECAY_FILTER] = 2;
     float x[CURVE_POINTS];
     float y[CURVE_POINTS];
     ComputeDerivedSettings(sensor, x, y);

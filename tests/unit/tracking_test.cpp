@@ -20,9 +20,9 @@ struct Curve {
 Curve CurveFor(int32_t bending, int32_t midiMin = 0, int32_t midiMax = 254)
 {
     SensorSettings sensor = DefaultSensorSettings(0);
-    sensor.parameters.bending = bending;
-    sensor.parameters.midiMin = midiMin;
-    sensor.parameters.midiMax = midiMax;
+    sensor.parameters[PARAM_BENDING] = bending;
+    sensor.parameters[PARAM_MIDI_MIN] = midiMin;
+    sensor.parameters[PARAM_MIDI_MAX] = midiMax;
     Curve curve{};
     ComputeDerivedSettings(sensor, curve.x, curve.y);
     curve.table = sensor.curveTable;
