@@ -1,10 +1,9 @@
-// The request/reply exchange, and the window members over it.
+// The request/reply exchange with the unit.
 #include "controller/exchange.h"
 
 #include "controller/commands.h"
 #include "controller/error.h"
 #include "controller/hid_link.h"
-#include "ui/main_frame.h"
 
 namespace {
 
@@ -63,14 +62,4 @@ void SendControlTo(hid_device* device, uint8_t status, uint8_t controller, uint8
         throw Error("No controllers found");
     InputReport reply{};
     ExchangeOrThrow(device, ControlChangeReport(status, controller, value), reply, CONTROL_REPLY_TIMEOUT_MS);
-}
-
-void MidiMainFrame::SendControl(uint8_t status, uint8_t controller, uint8_t value)
-{
-    SendControlTo(device, status, controller, value);
-}
-
-bool MidiMainFrame::ExchangeReport(const OutputReport& report, InputReport& reply)
-{
-    return Exchange(device, report, reply, RAW_REPLY_TIMEOUT_MS).Ok();
 }

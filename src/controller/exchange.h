@@ -1,6 +1,6 @@
 #pragma once
 // The request/reply exchange with the unit over an open device, as plain functions;
-// the window's SendControl and ExchangeReport are thin over them.
+// the unit session is built on them.
 
 #include <cstdint>
 #include <string>

@@ -9,17 +9,18 @@
 #include "controller/narrow_text.h"
 #include "controller/usb_ids.h"
 
-std::vector<ControllerEntry> EnumerateControllers()
+std::vector<UnitInfo> EnumerateUnits()
 {
-    std::vector<ControllerEntry> entries;
+    std::vector<UnitInfo> units;
     hid_device_info* list = hid_enumerate(CONTROLLER_VENDOR_ID, CONTROLLER_PRODUCT_ID);
     for (const hid_device_info* info = list; info; info = info->next)
-        entries.push_back(ControllerEntry{NarrowText(info->product_string), info->path ? info->path : ""});
+        units.push_back(UnitInfo{info->path ? info->path : "", NarrowText(info->product_string),
+                                 NarrowText(info->serial_number)});
     hid_free_enumeration(list);
-    return entries;
+    return units;
 }
 
-hid_device* OpenController(const std::string& path, int& error)
+hid_device* OpenDevice(const std::string& path, int& error)
 {
     errno = 0;
     hid_device* device = hid_open_path(path.c_str());
@@ -36,7 +37,7 @@ bool IsPermissionDenied(int error, const std::string& path)
     return errno == EACCES || errno == EPERM;
 }
 
-void CloseController(hid_device* device)
+void CloseDevice(hid_device* device)
 {
     hid_close(device);
 }

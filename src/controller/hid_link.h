@@ -6,28 +6,23 @@
 #include <vector>
 
 #include "controller/report.h"
+#include "controller/unit_info.h"
 
 struct hid_device_;
 typedef struct hid_device_ hid_device;
 
-// One attached unit as enumeration lists it.
-struct ControllerEntry {
-    std::string name;  // USB product string as narrow text; empty when the unit reports none
-    std::string path;  // what is opened
-};
-
 // The attached units with the controller's vendor and product id, in enumeration order.
-std::vector<ControllerEntry> EnumerateControllers();
+std::vector<UnitInfo> EnumerateUnits();
 
 // Opens a unit by its path; on failure returns null and sets error to the errno
 // the open left behind.
-hid_device* OpenController(const std::string& path, int& error);
+hid_device* OpenDevice(const std::string& path, int& error);
 
 // Whether a failed open was for want of permission: by the errno it left, or failing
 // that by asking the system whether the path may be opened for reading and writing.
 bool IsPermissionDenied(int error, const std::string& path);
 
-void CloseController(hid_device* device);
+void CloseDevice(hid_device* device);
 
 // hid_write of the 9-byte report; returns hidapi's count.
 int WriteReport(hid_device* device, const OutputReport& report);

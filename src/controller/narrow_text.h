@@ -1,14 +1,9 @@
 #pragma once
-// Conversion between the HID layer's wide texts, the program's narrow texts and the
-// toolkit's strings, with the current multibyte conversion.
+// The HID layer's wide texts (product strings, serial numbers, error texts) as the
+// program's narrow texts, without the toolkit.
 
 #include <string>
 
-#include <wx/string.h>
-
-// Wide text to narrow text with the current conversion; UTF-8 when the current
-// conversion cannot represent it. A null pointer gives the empty string.
+// Wide text to narrow text in the current locale's encoding; UTF-8 when that encoding
+// cannot represent it (the "C" locale knows only ASCII). A null pointer gives "".
 std::string NarrowText(const wchar_t* text);
-
-// Narrow text made by NarrowText back to a toolkit string, for messages.
-wxString DisplayText(const std::string& text);

@@ -11,4 +11,4 @@ typedef struct hid_device_ hid_device;
 // Sends every report of the upload in order; the first failure throws Error and
 // abandons the rest. Without a device the first control change throws
 // "No controllers found".
-void UploadTo(hid_device* device, const std::array<SensorSettings, SENSOR_COUNT>& sensors);
+void UploadTo(hid_device* device, const SensorArray& sensors);

@@ -19,6 +19,7 @@
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
+#include "controller/unit_session.h"
 #include "curve/sensor_colours.h"
 #include "plot/xyplot.h"
 #include "ui/app_icons.h"
@@ -87,7 +88,8 @@ wxBitmap TabImage(int sensor)
 }  // namespace
 
 MidiMainFrame::MidiMainFrame()
-    : config(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, PrepareUserConfigFile()),
+    : session(std::make_unique<UnitSession>()),
+      config(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, PrepareUserConfigFile()),
       uploadTimer(this, ID_UPLOAD_TIMER),
       pollTimer(this, ID_POLL_TIMER),
       trackTimer(this, ID_TRACK_TIMER)
@@ -96,6 +98,7 @@ MidiMainFrame::MidiMainFrame()
 
 MidiMainFrame::MidiMainFrame(const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE),
+      session(std::make_unique<UnitSession>()),
       config(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, PrepareUserConfigFile()),
       uploadTimer(this, ID_UPLOAD_TIMER),
       pollTimer(this, ID_POLL_TIMER),

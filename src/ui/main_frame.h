@@ -1,13 +1,15 @@
 #pragma once
 // The program's only window: curve plot, sensor page, buttons, log pane and status bar.
+// It owns the unit session (controller/) and decides what the log and the controls show.
 // Its members are defined in the folder of the subsystem they belong to:
-//   ui/          construction, event table, editing handlers, validation
-//   controller/  the exchange, read-back, upload, make-permanent, connection supervision
+//   ui/          construction, event table, editing handlers, validation, and the
+//                supervision of the unit over its session (unit_supervision.cpp)
 //   curve/       UpdateCurves and TrackReading
 //   presets/     Save, Load and LoadPreset
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include <wx/fileconf.h>
 #include <wx/frame.h>
@@ -22,9 +24,8 @@ class wxPanel;
 class wxSlider;
 class wxTextCtrl;
 class wxValidator;
+class UnitSession;
 class XYPlot;
-struct hid_device_;
-typedef struct hid_device_ hid_device;
 
 extern const char BASE_TITLE[];
 
@@ -67,8 +68,7 @@ private:
     void BuildSensorPage(int sensor);
     void StartupConnection();
 
-    // controller (controller/)
-    void ReadBack(int sensor);
+    // unit supervision (ui/unit_supervision.cpp)
     void PollController();
     void OnTimer(wxTimerEvent& event);
     void OnMakePermanent(wxCommandEvent& event);
@@ -89,8 +89,8 @@ private:
     bool SavePresetTo(const wxString& path);
     void ShowPresetName(const wxString& path);
 
-    std::array<SensorSettings, SENSOR_COUNT> sensors;
-    hid_device* device = nullptr;
+    SensorArray sensors;
+    std::unique_ptr<UnitSession> session;  // closes the unit's device when the window goes
 
     wxFileConfig config;
     wxPanel* mainPanel = nullptr;

@@ -8,6 +8,7 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include "controller/unit_session.h"
 #include "plot/xyplot.h"
 #include "ui/ids.h"
 #include "ui/main_frame.h"
@@ -16,7 +17,8 @@ struct MainFrameProbe {
     explicit MainFrameProbe(MidiMainFrame* frame) : frame(frame) {}
 
     SensorSettings& Sensor(int s = 0) const { return frame->sensors[s]; }
-    hid_device* Device() const { return frame->device; }
+    hid_device* Device() const { return frame->session->Device(); }
+    UnitSession& Session() const { return *frame->session; }
     wxFileConfig& Config() const { return frame->config; }
     wxPanel* MainPanel() const { return frame->mainPanel; }
     wxNotebook* Notebook() const { return frame->notebook; }

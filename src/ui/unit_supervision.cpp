@@ -1,5 +1,8 @@
-// Connection supervision: finding, choosing and opening the unit, polling it, noticing
-// when it goes and reconnecting; and the routing of the window's three timers.
+// The window over the unit session: finding, choosing and opening the unit, the
+// read-back into the controls, the upload after an edit, making the configuration
+// permanent, polling, noticing when the unit goes and reconnecting; and the routing of
+// the window's three timers. The session does the exchanges; this file decides what
+// the log, the status bar and the controls show.
 #include <exception>
 #include <vector>
 
@@ -7,11 +10,13 @@
 #include <wx/choicdlg.h>
 #include <wx/log.h>
 #include <wx/panel.h>
+#include <wx/slider.h>
 
 #include "controller/commands.h"
-#include "controller/hid_link.h"
-#include "controller/narrow_text.h"
+#include "controller/error.h"
+#include "controller/unit_session.h"
 #include "plot/xyplot.h"
+#include "ui/display_text.h"
 #include "ui/ids.h"
 #include "ui/main_frame.h"
 
@@ -28,11 +33,11 @@ void LogLine(const wxString& text)
 }
 
 // Asks which unit to use until the user picks one: Cancel shows the question again.
-int ChooseController(wxWindow* parent, const std::vector<ControllerEntry>& entries)
+int ChooseController(wxWindow* parent, const std::vector<UnitInfo>& units)
 {
     wxArrayString names;
-    for (const ControllerEntry& entry : entries)
-        names.Add(DisplayText(entry.name));
+    for (const UnitInfo& unit : units)
+        names.Add(DisplayText(unit.product));
     int choice = -1;
     while (choice < 0)
         choice = wxGetSingleChoiceIndex("Please select your controller from the list", "Select controller", names,
@@ -59,41 +64,46 @@ private:
 
 }  // namespace
 
+void MidiMainFrame::SendControl(uint8_t status, uint8_t controller, uint8_t value)
+{
+    session->SendControl(status, controller, value);
+}
+
+bool MidiMainFrame::ExchangeReport(const OutputReport& report, InputReport& reply)
+{
+    return session->ExchangeReport(report, reply);
+}
+
 bool MidiMainFrame::ConnectController()
 {
     PollRearm rearm(pollTimer);
 
-    const std::vector<ControllerEntry> entries = EnumerateControllers();
-    if (entries.empty())
+    const std::vector<UnitInfo> units = UnitSession::Enumerate();
+    if (units.empty())
         return false;
 
-    const std::size_t choice = entries.size() == 1 ? 0 : static_cast<std::size_t>(ChooseController(this, entries));
-    const wxString name = DisplayText(entries[choice].name);
+    const std::size_t choice = units.size() == 1 ? 0 : static_cast<std::size_t>(ChooseController(this, units));
+    const wxString name = DisplayText(units[choice].product);
 
-    if (device) {
-        CloseController(device);
-        device = nullptr;
-    }
-
-    int openError = 0;
-    device = OpenController(entries[choice].path, openError);
-    if (!device) {
+    if (const std::optional<OpenFailure> failure = session->Open(units[choice])) {
         LogLine(name + " could not be opened");
-        if (IsPermissionDenied(openError, entries[choice].path))
+        if (failure->permissionDenied)
             LogLine(PERMISSION_HINT);
         return false;
     }
 
     try {
-        for (int i = SENSOR_COUNT - 1; i >= 0; --i)
-            if (sensors[i].active)
-                ReadBack(i);
+        session->ReadBack(sensors);
     } catch (const std::exception& e) {
-        CloseController(device);
-        device = nullptr;
+        session->Close();
         LogLine("Error communicating with " + name + ": " + DisplayText(e.what()));
         return false;
     }
+    // Setting a slider from code raises no change event: nothing is uploaded.
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        if (sensors[s].active)
+            for (int j = 0; j < PARAMETER_COUNT; ++j)
+                sliders[s][j]->SetValue(sensors[s].parameters[j]);
 
     mainPanel->TransferDataToWindow();
     LogLine(name + " connected");
@@ -103,9 +113,29 @@ bool MidiMainFrame::ConnectController()
     return true;
 }
 
+void MidiMainFrame::UploadSettings()
+{
+    try {
+        session->Upload(sensors);
+    } catch (const std::exception& e) {
+        LogLine("Error communicating with controller: " + DisplayText(e.what()));
+    }
+}
+
+void MidiMainFrame::OnMakePermanent(wxCommandEvent&)
+{
+    try {
+        session->MakePermanent();
+        LogLine("Permanent changes successful");
+        makePermanentButton->Disable();
+    } catch (const std::exception& e) {
+        LogLine("Error communicating with controller: " + DisplayText(e.what()));
+    }
+}
+
 void MidiMainFrame::PollController()
 {
-    if (!device) {
+    if (!session->IsOpen()) {
         ConnectController();
         // Whatever the outcome: a read-back may have moved the sliders.
         UpdateCurves();
@@ -113,18 +143,17 @@ void MidiMainFrame::PollController()
     }
 
     PollRearm rearm(pollTimer);
-    InputReport reply{};
-    if (!ExchangeReport(PollReport(), reply)) {
-        CloseController(device);
-        device = nullptr;
+    const std::optional<InputReport> reply = session->Poll();
+    if (!reply) {
+        session->Close();
         LogLine("Controller disconnected");
         SetStatusText("Controller disconnected", 1);
         return;
     }
     rearm.Connected();
     for (int i = 0; i < SENSOR_COUNT; ++i)
-        if (reply[POLL_FLAG_OFFSET + i] != 0)
-            TrackReading(i, reply[i]);
+        if ((*reply)[POLL_FLAG_OFFSET + i] != 0)
+            TrackReading(i, (*reply)[i]);
 }
 
 void MidiMainFrame::OnTimer(wxTimerEvent& event)
@@ -146,9 +175,8 @@ void MidiMainFrame::OnTimer(wxTimerEvent& event)
 
 void MidiMainFrame::StartupConnection()
 {
-    device = nullptr;
     ConnectController();
-    if (!device) {
+    if (!session->IsOpen()) {
         LogLine("Waiting for controller...");
         SetStatusText("No controller detected", 1);
     }

@@ -1,13 +1,14 @@
-// The window's two exchanges with the unit: the bytes they write, their reply timeouts,
-// and every way they fail, against the virtual pedal unit.
+// The session's two exchanges with the unit: the bytes they write, their reply
+// timeouts, and every way they fail, against the virtual pedal unit, without a window.
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "controller/error.h"
-#include "harness/frame_probe.h"
-#include "harness/gui_harness.h"
+#include "controller/unit_session.h"
 #include "virtual_pedal.h"
 
 namespace {
@@ -21,34 +22,34 @@ long ElapsedMs(Clock::time_point start)
     return static_cast<long>(std::chrono::duration_cast<milliseconds>(Clock::now() - start).count());
 }
 
-// The window connected to one virtual unit; each test talks to it directly, without
-// running the event loop, so that no poll comes in between.
-class ExchangeTest : public MainFrameTest {
+// A session with one virtual unit open.
+class ExchangeTest : public ::testing::Test {
 protected:
-    void SetUpUnit() override
+    void SetUp() override
     {
         vp::Reset();
         unit = vp::AddUnit();
-    }
-
-    void SetUp() override
-    {
-        MainFrameTest::SetUp();
-        ASSERT_NE(MainFrameProbe(frame).Device(), nullptr);
+        ASSERT_TRUE(Connect());
         vp::ClearHistory(unit);
     }
 
     void TearDown() override
     {
-        MainFrameTest::TearDown();
+        session.Close();
         vp::Reset();
+    }
+
+    bool Connect()
+    {
+        const std::vector<UnitInfo> units = UnitSession::Enumerate();
+        return !units.empty() && !session.Open(units.front());
     }
 
     // The message SendControl throws, or "(nothing thrown)".
     std::string SendControlFailure()
     {
         try {
-            frame->SendControl(0xB0, 0x53, 0x04);
+            session.SendControl(0xB0, 0x53, 0x04);
         } catch (const Error& e) {
             EXPECT_EQ(e.GetMessage(), e.what());
             return e.what();
@@ -59,17 +60,18 @@ protected:
     bool ExchangeOk()
     {
         InputReport reply{};
-        return frame->ExchangeReport(OutputReport{0x00, 0xF0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, reply);
+        return session.ExchangeReport(OutputReport{0x00, 0xF0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, reply);
     }
 
+    UnitSession session;
     int unit = -1;
 };
 
 TEST_F(ExchangeTest, ControlChangeAndRawReportGoOutWholeAndGetOneReplyEach)
 {
-    frame->SendControl(0xB0, 0x51, 0x40);
+    session.SendControl(0xB0, 0x51, 0x40);
     InputReport reply{};
-    ASSERT_TRUE(frame->ExchangeReport(OutputReport{0x00, 0x11, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00}, reply));
+    ASSERT_TRUE(session.ExchangeReport(OutputReport{0x00, 0x11, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00}, reply));
     EXPECT_EQ(reply, (InputReport{0x11, 0x00, 0x03, 0xFE, 0x00, 0x00, 0x00, 0x00}));  // factory parameter 3
 
     const std::vector<vp::Exchange> history = vp::History(unit);
@@ -89,32 +91,42 @@ TEST_F(ExchangeTest, AnyEightByteReplyCompletesSendControl)
     }
 }
 
-TEST_F(ExchangeTest, SendControlWaitsOneSecondForItsReply)
+// Each exchange waits its own timeout: a reply just inside it completes the exchange, one
+// just outside fails it when the timeout runs out, not when the reply comes.
+TEST_F(ExchangeTest, EachExchangeWaitsItsOwnTimeoutForTheReply)
 {
-    vp::SetLatency(unit, milliseconds(950));
-    Clock::time_point start = Clock::now();
-    EXPECT_EQ(SendControlFailure(), "(nothing thrown)");
-    EXPECT_GE(ElapsedMs(start), 949);
+    const struct {
+        const char* exchange;
+        std::function<std::string()> run;  // "" when the exchange succeeded
+        int timeoutMs;
+        int insideMs;
+        int outsideMs;
+        const char* failure;
+    } rows[] = {
+        {"control change", [this] {
+             const std::string failure = SendControlFailure();
+             return failure == "(nothing thrown)" ? std::string() : failure;
+         }, CONTROL_REPLY_TIMEOUT_MS, 950, 1050, "no reply within 1000 ms"},
+        {"raw report", [this] { return ExchangeOk() ? std::string() : std::string("failed"); },
+         RAW_REPLY_TIMEOUT_MS, 80, 130, "failed"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.exchange);
+        vp::SetLatency(unit, milliseconds(row.insideMs));
+        Clock::time_point start = Clock::now();
+        EXPECT_EQ(row.run(), "");
+        EXPECT_GE(ElapsedMs(start), row.insideMs - 1);
 
-    vp::SetLatency(unit, milliseconds(1050));
-    start = Clock::now();
-    EXPECT_EQ(SendControlFailure(), "no reply within 1000 ms");
-    EXPECT_GE(ElapsedMs(start), 999);
-    EXPECT_LT(ElapsedMs(start), 1050);
-}
-
-TEST_F(ExchangeTest, ExchangeReportWaitsATenthOfASecondForItsReply)
-{
-    vp::SetLatency(unit, milliseconds(80));
-    Clock::time_point start = Clock::now();
-    EXPECT_TRUE(ExchangeOk());
-    EXPECT_GE(ElapsedMs(start), 79);
-
-    vp::SetLatency(unit, milliseconds(130));
-    start = Clock::now();
-    EXPECT_FALSE(ExchangeOk());
-    EXPECT_GE(ElapsedMs(start), 99);
-    EXPECT_LT(ElapsedMs(start), 130);
+        vp::SetLatency(unit, milliseconds(row.outsideMs));
+        start = Clock::now();
+        EXPECT_EQ(row.run(), row.failure);
+        EXPECT_GE(ElapsedMs(start), row.timeoutMs - 1);
+        EXPECT_LT(ElapsedMs(start), row.outsideMs);
+        // The late reply is left to arrive before the next row.
+        vp::Reset();
+        unit = vp::AddUnit();
+        ASSERT_TRUE(Connect());
+    }
 }
 
 // Every failure of the exchange, with the message SendControl carries for it. The
@@ -147,13 +159,13 @@ TEST_F(ExchangeTest, EveryFailureFailsBothExchangesWithItsMessage)
         // A fresh unit and connection for each row.
         vp::Reset();
         unit = vp::AddUnit();
-        ASSERT_TRUE(frame->ConnectController());
+        ASSERT_TRUE(Connect());
         row.inject(unit);
         EXPECT_FALSE(ExchangeOk());
 
         vp::Reset();
         unit = vp::AddUnit();
-        ASSERT_TRUE(frame->ConnectController());
+        ASSERT_TRUE(Connect());
         row.inject(unit);
         EXPECT_EQ(SendControlFailure(), row.message);
     }
@@ -166,28 +178,23 @@ TEST_F(ExchangeTest, TimeoutWithoutErrorTextSaysWhichTimeoutRanOut)
     EXPECT_EQ(SendControlFailure(), "no reply within 1000 ms");
 }
 
-// Without a device SendControl refuses before writing anything.
-class NoDeviceExchangeTest : public MainFrameTest {
-protected:
-    void SetUpUnit() override { vp::Reset(); }
-    void TearDown() override
-    {
-        MainFrameTest::TearDown();
-        vp::Reset();
-    }
-};
-
-TEST_F(NoDeviceExchangeTest, SendControlThrowsNoControllersFoundAndWritesNothing)
+// Without an open unit the exchanges refuse before writing anything.
+TEST(NoDeviceExchangeTest, SendControlThrowsNoControllersFoundAndWritesNothing)
 {
-    ASSERT_EQ(MainFrameProbe(frame).Device(), nullptr);
-    const int unit = vp::AddUnit();  // attached, but not connected yet
+    vp::Reset();
+    const int unit = vp::AddUnit();  // attached, but not opened
+    UnitSession session;
     try {
-        frame->SendControl(0xB0, 0x53, 0x01);
+        session.SendControl(0xB0, 0x53, 0x01);
         ADD_FAILURE() << "nothing thrown";
     } catch (const std::exception& e) {
         EXPECT_STREQ(e.what(), "No controllers found");
     }
+    InputReport reply{};
+    EXPECT_FALSE(session.ExchangeReport(OutputReport{}, reply));
+    EXPECT_FALSE(session.Poll());
     EXPECT_TRUE(vp::History(unit).empty());
+    vp::Reset();
 }
 
 }  // namespace
