@@ -13,3 +13,4 @@ add_test(NAME desktop.deb
          COMMAND sh ${BRK_CHECK_INSTALL} deb ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}
                  $<TARGET_FILE:desktop_print_usb_ids>)
 set_tests_properties(desktop.install desktop.deb PROPERTIES LABELS desktop TIMEOUT 300)
+set_tests_properties(desktop.deb PROPERTIES COST 900)  # long: started first

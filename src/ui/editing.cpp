@@ -7,10 +7,10 @@
 #include "ui/frame_tables.h"
 #include "ui/ids.h"
 #include "ui/main_frame.h"
+#include "ui/supervision_timing.h"
 
 namespace {
 
-constexpr int UPLOAD_DELAY_MS = 250;
 constexpr char MODIFIED_MARK = '*';
 
 }  // namespace

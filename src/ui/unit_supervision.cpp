@@ -19,11 +19,9 @@
 #include "ui/display_text.h"
 #include "ui/ids.h"
 #include "ui/main_frame.h"
+#include "ui/supervision_timing.h"
 
 namespace {
-
-constexpr int POLL_INTERVAL_MS = 50;
-constexpr int RETRY_INTERVAL_MS = 1000;
 
 constexpr const char* PERMISSION_HINT = "Permission denied: see \"Permissions on Linux\" in the README";
 

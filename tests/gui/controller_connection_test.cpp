@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 
 #include "controller_fixture.h"
+#include "ui/supervision_timing.h"
 
 namespace {
 
@@ -56,9 +57,8 @@ protected:
 
 TEST_F(WrongEchoTest, MismatchingParameterRepliesGiveTheDefaultsSilently)
 {
-    const int defaults[8] = {127, 127, 0, 254, 0, 254, 0, 0};
-    for (int k = 0; k < 8; ++k)
-        EXPECT_EQ(Probe().Slider(k)->GetValue(), defaults[k]) << "slider " << k;
+    for (int k = 0; k < PARAMETER_COUNT; ++k)
+        EXPECT_EQ(Probe().Slider(k)->GetValue(), DEFAULT_SENSITIVITY[k]) << "slider " << k;
     EXPECT_EQ(Probe().Sensor().midiChannel, STORED_CHANNEL);  // the MIDI settings were read
     EXPECT_EQ(Messages().back(), NAME + " connected");
     EXPECT_EQ(Messages().size(), 3u);
@@ -152,6 +152,13 @@ TEST_F(ConnectionTest, DisconnectionLeavesMakePermanentAsItWas)
     EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled());
 }
 
+TEST_F(ConnectionTest, DestroyingAConnectedWindowClosesTheUnit)
+{
+    ASSERT_EQ(vp::OpenHandles(unit), 1);
+    DestroyFrame();
+    EXPECT_EQ(vp::OpenHandles(unit), 0) << "the window left its device open";
+}
+
 // No unit at start-up; one is attached later.
 class NoUnitAtStartTest : public ControllerTest {
 protected:
@@ -212,7 +219,7 @@ TEST_F(NoUnitAtStartTest, OpenFailureIsLoggedOnEveryAttemptWithAHintOnlyForPermi
         EXPECT_EQ(MessagesFrom(before), expected);
         EXPECT_EQ(StatusText(frame, 1), "No controller detected");
         EXPECT_EQ(Probe().Device(), nullptr);
-        EXPECT_EQ(Probe().PollTimer().GetInterval(), 1000);
+        EXPECT_EQ(Probe().PollTimer().GetInterval(), RETRY_INTERVAL_MS);
     }
 
     // The timer's attempts log it again, every second.

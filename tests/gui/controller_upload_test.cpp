@@ -1,6 +1,7 @@
 // The upload and make-permanent on the real window against the virtual unit: the
-// bytes of a full upload, its failures and an unplug in the middle of it, and the
-// "Make permanent" button.
+// bytes of a full upload, its failures, and the "Make permanent" button. An unplug in
+// the middle of an upload is part of the fault campaign.
+#include "controller/commands.h"
 #include "controller_fixture.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST_F(UploadTest, FullUploadSendsAll274ReportsInOrderAndConfiguresTheUnit)
     frame->UploadSettings();
 
     const std::vector<vp::Report> sent = ReportsWithoutPolls(unit);
-    ASSERT_EQ(sent.size(), 274u);
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR));
     EXPECT_EQ(sent, known.reports);
     for (const vp::Exchange& e : vp::History(unit))
         EXPECT_TRUE(e.reply.has_value());
@@ -85,7 +86,7 @@ TEST_F(UploadTest, AnEditUploadsTheComputedConfigurationAQuarterSecondLater)
 
     const SensorSettings& record = Probe().Sensor();
     const std::vector<vp::Report> sent = ReportsWithoutPolls(unit);
-    ASSERT_EQ(sent.size(), 274u);
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR));
     const vp::SensorConfig current = vp::CurrentConfig(unit).sensors[0];
     for (int k = 0; k < CURVE_POINTS; ++k)
         EXPECT_EQ(current.curve[k], record.curveTable[k]) << k;
@@ -95,33 +96,6 @@ TEST_F(UploadTest, AnEditUploadsTheComputedConfigurationAQuarterSecondLater)
     EXPECT_EQ(current.parameters[PARAM_SENSOR_MAX], STORED_PARAMETERS[PARAM_SENSOR_MAX]);
     EXPECT_EQ(current.channel, STORED_CHANNEL);
     EXPECT_EQ(Messages().back(), NAME + " connected") << "a successful upload logs nothing";
-}
-
-// An unplug at the first, a middle and the last exchange of the upload: it stops
-// there with one line, the next poll notices, and a replug reconnects.
-TEST_F(UploadTest, UnplugDuringTheUploadStopsItAndTheUnitComesBack)
-{
-    for (int at : {1, 137, 274}) {
-        SCOPED_TRACE(at);
-        vp::ClearHistory(unit);
-        const std::size_t before = Messages().size();
-        vp::UnplugAtExchange(unit, at);
-        frame->UploadSettings();
-
-        EXPECT_EQ(ReportsWithoutPolls(unit).size(), static_cast<std::size_t>(at));
-        EXPECT_EQ(MessagesFrom(before),
-                  std::vector<std::string>{
-                      "Error communicating with controller: "
-                      "hid_read_timeout: unexpected poll error (device disconnected)"});
-        EXPECT_NE(Probe().Device(), nullptr) << "the upload does not close the device";
-
-        ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 400));
-        EXPECT_EQ(MessagesFrom(before).size(), 2u);
-        vp::Replug(unit);
-        ASSERT_TRUE(WaitForLastMessage(NAME + " connected", 1300));
-        EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
-        EXPECT_TRUE(Probe().PollTimer().IsRunning());
-    }
 }
 
 TEST_F(UploadTest, UnitFallingSilentInTheCurveStopsTheUploadThereAndTheNextEditStartsOver)
@@ -137,7 +111,7 @@ TEST_F(UploadTest, UnitFallingSilentInTheCurveStopsTheUploadThereAndTheNextEditS
     vp::ClearHistory(unit);
     frame->UploadSettings();
     const std::vector<vp::Report> sent = ReportsWithoutPolls(unit);
-    ASSERT_EQ(sent.size(), 274u);
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR));
     EXPECT_EQ(sent.front(), Cc(0x53, 0x04));
 }
 

@@ -117,7 +117,7 @@ TEST_F(EditingTest, ResetRestoresOnlyTheSensitivity)
     probe.DragSlider(PARAM_DECAY_FILTER, 200);
     probe.PickListEntry(ID_MIDI_CHANNEL, 3);
     probe.Command(wxEVT_BUTTON, ID_RESET_SENSITIVITY);
-    const int defaults[] = {127, 127, 0, 254, 0, 254, 0, 0};
+    const auto& defaults = DEFAULT_SENSITIVITY;
     for (int k = 0; k < PARAMETER_COUNT; ++k) {
         EXPECT_EQ(probe.Slider(k)->GetValue(), defaults[k]);
         EXPECT_EQ(probe.Sensor().parameters[k], defaults[k]);

@@ -17,6 +17,7 @@
 
 #include "controller/commands.h"
 #include "controller_fixture.h"
+#include "ui/supervision_timing.h"
 #include "curve/tracking.h"
 #include "ui/frame_tables.h"
 
@@ -116,7 +117,7 @@ protected:
         EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
         EXPECT_EQ(Probe().Sensor().parameters[0], STORED_PARAMETERS[0]);
         EXPECT_EQ(Probe().Sensor().midiChannel, STORED_CHANNEL);
-        EXPECT_EQ(Probe().PollTimer().GetInterval(), 50);
+        EXPECT_EQ(Probe().PollTimer().GetInterval(), POLL_INTERVAL_MS);
         ExpectNeverFrozen();
         // And it works: the next poll is answered and nothing is logged.
         RunOut(Probe().PollTimer());
@@ -163,7 +164,7 @@ protected:
         EXPECT_EQ(Probe().Device() != nullptr, c.staysConnected);
         if (!c.staysConnected) {
             EXPECT_EQ(vp::OpenHandles(unit), 0);
-            EXPECT_EQ(Probe().PollTimer().GetInterval(), 1000);
+            EXPECT_EQ(Probe().PollTimer().GetInterval(), RETRY_INTERVAL_MS);
         }
         ExpectNeverFrozen();
 
@@ -194,9 +195,11 @@ TEST_F(FaultCampaignTest, UnplugAtEveryExchangeOfTheReadBack)
     }
 }
 
-TEST_F(FaultCampaignTest, UnplugAtEveryExchangeOfAFullUpload)
+// Every position is covered against the session (tests/session); here the first, a middle
+// and the last exchange, end to end through the window.
+TEST_F(FaultCampaignTest, UnplugDuringAFullUpload)
 {
-    for (int n = 1; n <= UPLOAD_REPORTS_PER_SENSOR; ++n) {
+    for (int n : {1, UPLOAD_REPORTS_PER_SENSOR / 2, UPLOAD_REPORTS_PER_SENSOR}) {
         Run({"upload, unplugged at exchange " + std::to_string(n), Operation::Upload,
              [n](int u) { vp::UnplugAtExchange(u, n); }, {UPLOAD_FAILED + UNPLUGGED_READ}, true, n});
         if (HasFatalFailure())

@@ -7,6 +7,7 @@
 
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
+#include "ui/frame_tables.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ TEST_F(WindowTest, StartsWithTheBaseTitleOnePageAndNoController)
     EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller");
     ASSERT_EQ(probe.Notebook()->GetPageCount(), 1u);
     EXPECT_EQ(probe.Notebook()->GetPageText(0), "Pedal");
-    EXPECT_EQ(probe.Notebook()->GetId(), 6003);
+    EXPECT_EQ(probe.Notebook()->GetId(), ID_NOTEBOOK);
 
     int width = 0, height = 0;
     ASSERT_NE(probe.Notebook()->GetImageList(), nullptr);
@@ -44,10 +45,29 @@ TEST_F(WindowTest, StartsWithTheBaseTitleOnePageAndNoController)
         EXPECT_NE(line.find(": "), std::string::npos) << line;
 }
 
+// The one place the identifiers' values are written out; every other test names them.
+TEST(WindowIdentifiersTest, KeepTheirValues)
+{
+    const struct {
+        int id;
+        int value;
+    } rows[] = {{ID_UPLOAD_TIMER, 5999},      {ID_POLL_TIMER, 6000},       {ID_TRACK_TIMER, 6001},
+                {ID_ALWAYS_ON_TOP, 6002},     {ID_NOTEBOOK, 6003},         {ID_MAKE_PERMANENT, 6004},
+                {ID_RESET_SENSITIVITY, 6005}, {ID_MIDI_CC, 6006},          {ID_MIDI_MESSAGE, 6007},
+                {ID_MIDI_CHANNEL, 6008},      {ID_UNUSED_LIST, 6009},      {ID_JACK_POLARITY, 6010},
+                {ID_FIRST_SLIDER, 6011},      {ID_LAST_SLIDER, 6018},      {wxID_OPEN, 5000},
+                {wxID_SAVE, 5003}};
+    for (const auto& row : rows)
+        EXPECT_EQ(row.id, row.value);
+}
+
 TEST_F(WindowTest, RecordHoldsTheDefaults)
 {
+    // The one place the default values are written out; every other test names them.
     const SensorSettings& record = MainFrameProbe(frame).Sensor();
     const int expected[] = {127, 127, 0, 254, 0, 254, 0, 0};
+    for (int k = 0; k < PARAMETER_COUNT; ++k)
+        EXPECT_EQ(DEFAULT_SENSITIVITY[k], expected[k]) << "parameter " << k;
     for (int k = 0; k < PARAMETER_COUNT; ++k)
         EXPECT_EQ(record.parameters[k], expected[k]) << "parameter " << k;
     EXPECT_EQ(record.midiChannel, 0);
@@ -63,15 +83,15 @@ TEST_F(WindowTest, SlidersCarryTheirIdentifiersLabelsAndDefaults)
     MainFrameProbe probe(frame);
     const char* labels[] = {"Bending",  "Symmetry", "Sensor Min",    "Sensor Max",
                             "MIDI Min", "MIDI Max", "Attack Filter", "Decay Filter"};
-    const int defaults[] = {127, 127, 0, 254, 0, 254, 0, 0};
+    const auto& defaults = DEFAULT_SENSITIVITY;
     wxWindowList& pageChildren = probe.Page()->GetChildren();
     for (int k = 0; k < PARAMETER_COUNT; ++k) {
         wxSlider* slider = probe.Slider(k);
-        EXPECT_EQ(slider->GetId(), 6011 + k);
+        EXPECT_EQ(slider->GetId(), ID_FIRST_SLIDER + k);
         EXPECT_EQ(slider->GetMin(), 0);
-        EXPECT_EQ(slider->GetMax(), 254);
+        EXPECT_EQ(slider->GetMax(), PARAMETER_MAX);
         EXPECT_EQ(slider->GetValue(), defaults[k]);
-        EXPECT_EQ(slider->GetSize().GetWidth(), 150);
+        EXPECT_EQ(slider->GetSize().GetWidth(), CONTROL_WIDTH);
         // The label is created right before its slider (tab order follows the rows).
         auto position = pageChildren.Find(slider);
         ASSERT_NE(position, nullptr);
@@ -111,7 +131,7 @@ TEST_F(WindowTest, ListsHoldTheirEntriesAndShowTheDefaults)
     EXPECT_EQ(polarity->GetSelection(), 0);
     for (wxComboBox* list : {channel, message, cc, polarity}) {
         EXPECT_TRUE(list->HasFlag(wxCB_READONLY));
-        EXPECT_EQ(list->GetSize().GetWidth(), 150);
+        EXPECT_EQ(list->GetSize().GetWidth(), CONTROL_WIDTH);
     }
 }
 
@@ -119,7 +139,7 @@ TEST_F(WindowTest, ButtonsAndTheirStates)
 {
     MainFrameProbe probe(frame);
     const std::pair<int, const char*> buttons[] = {
-        {6004, "Make permanent"}, {5003, "Save preset"}, {5000, "Load preset"}, {6005, "Reset sensitivity"},
+        {ID_MAKE_PERMANENT, "Make permanent"}, {wxID_SAVE, "Save preset"}, {wxID_OPEN, "Load preset"}, {ID_RESET_SENSITIVITY, "Reset sensitivity"},
     };
     for (const auto& [id, label] : buttons) {
         auto* button = wxDynamicCast(frame->FindWindow(id), wxButton);
@@ -127,7 +147,7 @@ TEST_F(WindowTest, ButtonsAndTheirStates)
         EXPECT_EQ(button->GetLabel(), label);
         EXPECT_TRUE(button->IsEnabled()) << label;
     }
-    EXPECT_EQ(probe.MakePermanentButton()->GetId(), 6004);
+    EXPECT_EQ(probe.MakePermanentButton()->GetId(), ID_MAKE_PERMANENT);
     RunEventLoopFor(50);  // lets the update-UI pass run
     EXPECT_TRUE(probe.List(ID_MIDI_CC)->IsEnabled());
 }
@@ -145,7 +165,7 @@ TEST_F(WindowTest, MenusStatusBarAndLogPane)
         {5000, "&Load Preset", "Load preset"},
         {5003, "&Save Preset", "Save preset"},
         {5006, "E&xit", "Quit this program"},
-        {6002, "Always on &Top", "Toggle 'Always on Top' feature"},
+        {ID_ALWAYS_ON_TOP, "Always on &Top", "Toggle 'Always on Top' feature"},
         {5014, "&About...", "Show about dialog"},
     };
     for (const auto& [id, label, help] : items) {
@@ -173,7 +193,7 @@ TEST_F(WindowTest, MenusStatusBarAndLogPane)
     EXPECT_EQ(log->GetParent(), frame);
     EXPECT_TRUE(log->IsMultiLine());
     EXPECT_FALSE(log->IsEditable());
-    EXPECT_EQ(log->GetSize().GetHeight(), 80);
+    EXPECT_EQ(log->GetSize().GetHeight(), LOG_PANE_HEIGHT);
 }
 
 TEST_F(WindowTest, CannotShrinkAndGivesExtraWidthToThePlotAndExtraHeightNotToTheLog)
@@ -195,15 +215,19 @@ TEST_F(WindowTest, CannotShrinkAndGivesExtraWidthToThePlotAndExtraHeightNotToThe
     EXPECT_EQ(probe.Plot()->GetSize().GetWidth(), plotBefore.GetWidth() + 200);
     EXPECT_EQ(probe.Plot()->GetSize().GetHeight(), plotBefore.GetHeight() + 100);
     EXPECT_EQ(probe.Notebook()->GetSize(), notebookBefore);
-    EXPECT_EQ(probe.LogText()->GetSize().GetHeight(), 80);
+    EXPECT_EQ(probe.LogText()->GetSize().GetHeight(), LOG_PANE_HEIGHT);
 }
 
 TEST_F(WindowTest, LoggingAfterTheWindowIsGoneDoesNotTouchTheLogPane)
 {
     DestroyFrame();
     // Would write into the destroyed log pane if the window left its log target behind.
+    EXPECT_EQ(dynamic_cast<wxLogTextCtrl*>(wxLog::GetActiveTarget()), nullptr);
+    testing::internal::CaptureStderr();
     wxLogMessage("after the window");
-    SUCCEED();
+    wxLog::FlushActive();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("after the window"), std::string::npos)
+        << "the message did not reach standard error";
 }
 
 }  // namespace

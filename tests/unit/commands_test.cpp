@@ -113,7 +113,7 @@ TEST(UploadSequenceTest, AllReportsOfOneSensorInOrder)
         s.parameters[j] = parameters[j];
 
     const std::vector<R> upload = UploadSequence(sensors);
-    ASSERT_EQ(upload.size(), 274u);
+    ASSERT_EQ(upload.size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR));
     EXPECT_EQ(upload, ExpectedUpload(s, curve, 0x7F, 0x7F, 0x03, 0x69, 0x2E, 0x03, parameters));
     EXPECT_EQ(std::count_if(upload.begin(), upload.end(), IsControlChange), 266);
 }
@@ -125,7 +125,7 @@ TEST(UploadSequenceTest, FallbacksAndInactiveSensors)
     s.midiMessage = 9;
     s.jackPolarity = 0;
     const std::vector<R> upload = UploadSequence(sensors);
-    ASSERT_EQ(upload.size(), 274u);
+    ASSERT_EQ(upload.size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR));
     EXPECT_EQ(upload[264], (R{0x00, 0x0B, 0xB0, 0x53, 0x0B, 0, 0, 0, 0}));  // unknown message: Control Change
     EXPECT_EQ(upload[265], (R{0x00, 0x0B, 0xB0, 0x53, 0x02, 0, 0, 0, 0}));  // last control change: polarity
 

@@ -133,8 +133,10 @@ TEST_F(ModelTest, SweepMovesThePedalOverTheWholeTravel)
 {
     vp::SetPedalSweep(unit, std::chrono::milliseconds(200));
     int lowest = 255, highest = -1;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(220);
-    while (std::chrono::steady_clock::now() < end) {
+    // Sampled until both ends were seen: a loaded machine samples less often, but a
+    // sweep that reaches both ends is seen to within a few steps of them sooner or later.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end && (lowest > 5 || highest < 122)) {
         const Bytes8 reply = Exchange({0xF0, 0x00, 0x00, 0x00});
         lowest = std::min<int>(lowest, reply[0]);
         highest = std::max<int>(highest, reply[0]);
