@@ -18,7 +18,7 @@ starts=${BRK_BENCH_STARTS:-15}
 # display without a window manager, and figures from different machines stay comparable.
 if [ "${1:-}" != --measure ]; then
   source scripts/setup.sh
-  brk_install_packages
+  brk_install_packages "${BRK_TEST_PACKAGES[@]}"
   [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j"$(nproc)" --target brk-midi-pedal virtual_pedal bare_frame startup_probe \
     plot_bench poll_bench upload_bench upload_latency_bench

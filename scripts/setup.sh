@@ -1,12 +1,17 @@
 # Shared by ./run and ./test: installs the Debian packages the project needs and builds it.
 
-BRK_PACKAGES=(libwxgtk3.2-dev libhidapi-dev xvfb xauth xdotool imagemagick x11-utils cmake g++ pkg-config
-              libgtest-dev libbenchmark-dev libx11-dev clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev
-              file)
+# What building and running the program needs.
+BRK_RUN_PACKAGES=(libwxgtk3.2-dev libhidapi-dev cmake g++ pkg-config)
+# Building the Debian package (./run --package) adds these.
+BRK_PACKAGE_PACKAGES=(dpkg-dev file)
+# The test suite, the fuzz targets, the benchmarks and the desktop checks add these.
+BRK_TEST_PACKAGES=("${BRK_RUN_PACKAGES[@]}" "${BRK_PACKAGE_PACKAGES[@]}" xvfb xauth xdotool imagemagick x11-utils
+                   libgtest-dev libbenchmark-dev libx11-dev clang libclang-rt-14-dev desktop-file-utils appstream)
 
+# brk_install_packages PACKAGE...: installs those that are missing.
 brk_install_packages() {
   local missing=()
-  for p in "${BRK_PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
