@@ -81,6 +81,13 @@ void SetReplyLength(int unit, int bytes)
     Bus().Modify(unit, [bytes](Unit& u) { u.replyLength = std::clamp(bytes, 0, 8); });
 }
 
+void SetStoreFault(int unit, std::optional<StoreFault> fault)
+{
+    if (fault && (fault->parameter < 0 || fault->parameter >= PARAMETER_SLOTS))
+        return;
+    Bus().Modify(unit, [fault](Unit& u) { u.model.SetStoreFault(fault); });
+}
+
 void SetWrongEcho(int unit, bool wrong)
 {
     Bus().Modify(unit, [wrong](Unit& u) { u.model.SetWrongEcho(wrong); });

@@ -33,6 +33,7 @@ public:
 
     // When set, ReadParameter echoes a parameter index other than the one asked for.
     void SetWrongEcho(bool wrong) { wrongEcho = wrong; }
+    void SetStoreFault(std::optional<StoreFault> fault) { storeFault = fault; }
 
     // Counts the make-permanent commands taken, so that a store file can follow them.
     int PermanentWrites() const { return permanentWrites; }
@@ -51,6 +52,7 @@ private:
     int pedalStep = 0;
     bool pedalPresent = true;
     bool wrongEcho = false;
+    std::optional<StoreFault> storeFault;
     int permanentWrites = 0;
 };
 

@@ -120,6 +120,14 @@ VIRTUAL_PEDAL_API void SetReplyLength(int unit, int bytes);
 // ReadParameter is answered with a wrong parameter index in the echo.
 VIRTUAL_PEDAL_API void SetWrongEcho(int unit, bool wrong);
 
+// A store that goes wrong: make-permanent stores this value for one parameter of sensor 0
+// instead of the current one (none = stores faithfully).
+struct StoreFault {
+    int parameter = 0;
+    uint8_t value = 0;
+};
+VIRTUAL_PEDAL_API void SetStoreFault(int unit, std::optional<StoreFault> fault);
+
 // hid_write returns this count and the report goes nowhere (9 = normal behaviour);
 // a negative count is an I/O error.
 VIRTUAL_PEDAL_API void SetWriteResult(int unit, int count);

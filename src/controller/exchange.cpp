@@ -13,23 +13,42 @@ bool SaysNothing(const std::string& text)
     return text.empty() || text == "Success";
 }
 
+// Drops the late reply to a request that timed out, if it comes before its deadline, and
+// then every reply already waiting. Stops at an error: the exchange that follows reports it.
+void DiscardStaleReplies(DeviceChannel& channel)
+{
+    using Clock = std::chrono::steady_clock;
+    InputReport discarded{};
+    const Clock::time_point now = Clock::now();
+    if (now < channel.lateReplyUntil) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(channel.lateReplyUntil - now);
+        ReadReply(channel.device, discarded, static_cast<int>(left.count()));
+    }
+    channel.lateReplyUntil = Clock::time_point{};
+    while (ReadReply(channel.device, discarded, 0) > 0) {
+    }
+}
+
 }  // namespace
 
-ExchangeResult Exchange(hid_device* device, const OutputReport& report, InputReport& reply, int timeoutMs)
+ExchangeResult Exchange(DeviceChannel& channel, const OutputReport& report, InputReport& reply, int timeoutMs)
 {
     ExchangeResult result;
-    if (!device) {  // hidapi would dereference it
+    if (!channel.device) {  // hidapi would dereference it
         result.failedAt = ExchangeResult::Stage::Write;
         result.count = -1;
         return result;
     }
-    const int written = WriteReport(device, report);
+    DiscardStaleReplies(channel);
+    const int written = WriteReport(channel.device, report);
     if (written != static_cast<int>(OUTPUT_REPORT_SIZE)) {
         result.failedAt = ExchangeResult::Stage::Write;
         result.count = written;
         return result;
     }
-    const int read = ReadReply(device, reply, timeoutMs);
+    const int read = ReadReply(channel.device, reply, timeoutMs);
+    if (read == 0)  // timed out: the reply may yet come, within one more timeout
+        channel.lateReplyUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     if (read != static_cast<int>(INPUT_REPORT_SIZE)) {
         result.failedAt = ExchangeResult::Stage::Read;
         result.count = read;
@@ -49,17 +68,17 @@ std::string FailureMessage(hid_device* device, const ExchangeResult& result, int
     return "no reply within " + std::to_string(timeoutMs) + " ms";
 }
 
-void ExchangeOrThrow(hid_device* device, const OutputReport& report, InputReport& reply, int timeoutMs)
+void ExchangeOrThrow(DeviceChannel& channel, const OutputReport& report, InputReport& reply, int timeoutMs)
 {
-    const ExchangeResult result = Exchange(device, report, reply, timeoutMs);
+    const ExchangeResult result = Exchange(channel, report, reply, timeoutMs);
     if (!result.Ok())
-        throw Error(FailureMessage(device, result, timeoutMs));
+        throw Error(FailureMessage(channel.device, result, timeoutMs));
 }
 
-void SendControlTo(hid_device* device, uint8_t status, uint8_t controller, uint8_t value)
+void SendControlTo(DeviceChannel& channel, uint8_t status, uint8_t controller, uint8_t value)
 {
-    if (!device)
+    if (!channel.device)
         throw Error("No controllers found");
     InputReport reply{};
-    ExchangeOrThrow(device, ControlChangeReport(status, controller, value), reply, CONTROL_REPLY_TIMEOUT_MS);
+    ExchangeOrThrow(channel, ControlChangeReport(status, controller, value), reply, CONTROL_REPLY_TIMEOUT_MS);
 }

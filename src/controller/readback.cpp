@@ -4,19 +4,19 @@
 #include "controller/commands.h"
 #include "controller/exchange.h"
 
-void ReadParameters(hid_device* device, int sensor, SensorSettings& settings)
+void ReadParameters(DeviceChannel& channel, int sensor, SensorSettings& settings)
 {
     for (int j = 0; j < PARAMETER_COUNT; ++j) {
         InputReport reply{};
-        ExchangeOrThrow(device, ReadParameterReport(sensor, j), reply, RAW_REPLY_TIMEOUT_MS);
+        ExchangeOrThrow(channel, ReadParameterReport(sensor, j), reply, RAW_REPLY_TIMEOUT_MS);
         settings.parameters[j] = ParameterFromReply(reply, sensor, j);
     }
 }
 
-bool ReadMidiSettings(hid_device* device, int sensor, SensorSettings& settings)
+bool ReadMidiSettings(DeviceChannel& channel, int sensor, SensorSettings& settings)
 {
     InputReport reply{};
-    if (!Exchange(device, ReadMidiSettingsReport(sensor), reply, RAW_REPLY_TIMEOUT_MS).Ok())
+    if (!Exchange(channel, ReadMidiSettingsReport(sensor), reply, RAW_REPLY_TIMEOUT_MS).Ok())
         return false;
     ApplyMidiSettingsReply(reply, settings);
     return true;

@@ -1,14 +1,13 @@
 #pragma once
 // The read-back of a sensor's stored settings from the unit, as plain functions.
 
-struct hid_device_;
-typedef struct hid_device_ hid_device;
+struct DeviceChannel;
 struct SensorSettings;
 
 // Reads the eight parameters into the record. A reply that does not echo the question
 // gives that parameter its default; a failed exchange throws Error.
-void ReadParameters(hid_device* device, int sensor, SensorSettings& settings);
+void ReadParameters(DeviceChannel& channel, int sensor, SensorSettings& settings);
 
 // Reads the MIDI fields into the record; a failed exchange leaves them as they were.
 // Returns whether they were read.
-bool ReadMidiSettings(hid_device* device, int sensor, SensorSettings& settings);
+bool ReadMidiSettings(DeviceChannel& channel, int sensor, SensorSettings& settings);

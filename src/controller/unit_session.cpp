@@ -6,6 +6,7 @@
 #include "controller/exchange.h"
 #include "controller/hid_link.h"
 #include "controller/readback.h"
+#include "controller/stored_settings_check.h"
 #include "controller/upload.h"
 
 void UnitSession::DeviceCloser::operator()(hid_device* handle) const
@@ -29,26 +30,28 @@ std::optional<OpenFailure> UnitSession::Open(const UnitInfo& chosen)
     device.reset(OpenDevice(chosen.path, error));
     if (!device)
         return OpenFailure{error, IsPermissionDenied(error, chosen.path)};
+    channel = DeviceChannel{device.get(), {}};
     return std::nullopt;
 }
 
 void UnitSession::Close()
 {
+    channel = DeviceChannel{};
     device.reset();
     state.Reset();
 }
 
 void UnitSession::SendControl(uint8_t status, uint8_t controller, uint8_t value)
 {
-    SendControlTo(device.get(), status, controller, value);
+    SendControlTo(channel, status, controller, value);
 }
 
 bool UnitSession::ExchangeReport(const OutputReport& report, InputReport& reply)
 {
-    return Exchange(device.get(), report, reply, RAW_REPLY_TIMEOUT_MS).Ok();
+    return Exchange(channel, report, reply, RAW_REPLY_TIMEOUT_MS).Ok();
 }
 
-void UnitSession::ReadBack(SensorArray& sensors)
+void UnitSession::ReadBack(SensorArray& sensors, MidiSettingsLoss loss)
 {
     // Read into a copy: a read-back that fails part-way changes none of the records.
     SensorArray read = sensors;
@@ -56,8 +59,9 @@ void UnitSession::ReadBack(SensorArray& sensors)
         SensorSettings& settings = read[static_cast<std::size_t>(i)];
         if (!settings.active)
             continue;
-        ReadParameters(device.get(), i, settings);
-        ReadMidiSettings(device.get(), i, settings);
+        ReadParameters(channel, i, settings);
+        if (!ReadMidiSettings(channel, i, settings) && loss == MidiSettingsLoss::Fails)
+            throw Error("the stored MIDI settings could not be read");
     }
     sensors = read;
     state.StoredSettingsRead(read);
@@ -65,10 +69,10 @@ void UnitSession::ReadBack(SensorArray& sensors)
 
 void UnitSession::Upload(const SensorArray& sensors)
 {
-    if (!device)
+    if (!IsOpen())
         throw Error("No controllers found");
     state.UploadStarted(sensors);
-    UploadTo(device.get(), sensors);
+    UploadTo(channel, sensors);
     state.UploadCompleted();
 }
 
@@ -76,6 +80,18 @@ void UnitSession::MakePermanent()
 {
     SendControl(MIDI_CONTROL_CHANGE, CC_FUNCTION, FUNCTION_MAKE_PERMANENT);
     state.MadePermanent();
+}
+
+std::vector<std::string> UnitSession::StorePermanently(const SensorArray& settings)
+{
+    if (!IsOpen())
+        throw Error("No controllers found");
+    if (!state.Runs(settings))
+        Upload(settings);
+    MakePermanent();
+    SensorArray stored = settings;
+    ReadBack(stored, MidiSettingsLoss::Fails);
+    return StoredDifferences(settings, stored);
 }
 
 std::optional<InputReport> UnitSession::Poll()

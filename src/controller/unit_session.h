@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "controller/exchange.h"
 #include "controller/report.h"
 #include "controller/sensor_settings.h"
 #include "controller/unit_info.h"
 #include "controller/unit_state.h"
-
-struct hid_device_;
-typedef struct hid_device_ hid_device;
 
 // How an open failed.
 struct OpenFailure {
@@ -40,11 +38,11 @@ public:
     // Closes the open device, if any; what the unit held is no longer known.
     void Close();
 
-    bool IsOpen() const { return device != nullptr; }
+    bool IsOpen() const { return channel.device != nullptr; }
     // The unit last opened (empty before the first open).
     const UnitInfo& Unit() const { return unit; }
     // The open device, for inspection; null when closed.
-    hid_device* Device() const { return device.get(); }
+    hid_device* Device() const { return channel.device; }
 
     // A control change with the 1000 ms reply timeout; throws "No controllers found"
     // when nothing is open, and Error on any failure. The reply is not looked at.
@@ -53,12 +51,17 @@ public:
     // A raw exchange with the 100 ms reply timeout; false on any failure.
     bool ExchangeReport(const OutputReport& report, InputReport& reply);
 
+    // How a read-back takes a failed MIDI settings exchange.
+    enum class MidiSettingsLoss {
+        Tolerated,  // the records keep their MIDI fields (the window's read-back on connection)
+        Fails,      // throws Error (a verification, which must see every field)
+    };
+
     // Reads what the unit has stored for every active sensor (from the last index
     // down) into their records: the parameters (a reply that does not echo its question
-    // gives the default) and the MIDI settings (left as they were when that exchange
-    // fails). A failed parameter exchange throws Error and changes no record. Recorded
-    // as the unit's stored settings.
-    void ReadBack(SensorArray& sensors);
+    // gives the default) and the MIDI settings. A failed exchange throws Error and
+    // changes no record. Recorded as the unit's stored settings.
+    void ReadBack(SensorArray& sensors, MidiSettingsLoss loss = MidiSettingsLoss::Tolerated);
 
     // Sends the whole configuration of every active sensor; the first failure throws
     // Error and abandons the rest, and the unit is then known to hold a mix.
@@ -66,6 +69,13 @@ public:
 
     // Tells the unit to store its current configuration; throws Error.
     void MakePermanent();
+
+    // Makes these settings the unit's permanent ones and checks that they were stored:
+    // uploads them first unless the unit is known to run them already (the last upload
+    // completed and carried them), sends the store command, then reads the stored
+    // settings back. Returns the differences between what was sent and what was stored
+    // (StoredDifferences; empty when they match); a failed exchange throws Error.
+    std::vector<std::string> StorePermanently(const SensorArray& settings);
 
     // One poll: the reply, or nothing when the exchange failed.
     std::optional<InputReport> Poll();
@@ -78,6 +88,7 @@ private:
     };
 
     std::unique_ptr<hid_device, DeviceCloser> device;
+    DeviceChannel channel;  // over device
     UnitInfo unit;
     UnitState state;
 };

@@ -5,10 +5,9 @@
 
 #include "controller/sensor_settings.h"
 
-struct hid_device_;
-typedef struct hid_device_ hid_device;
+struct DeviceChannel;
 
 // Sends every report of the upload in order; the first failure throws Error and
 // abandons the rest. Without a device the first control change throws
 // "No controllers found".
-void UploadTo(hid_device* device, const SensorArray& sensors);
+void UploadTo(DeviceChannel& channel, const SensorArray& sensors);

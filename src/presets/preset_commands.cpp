@@ -143,6 +143,7 @@ void MidiMainFrame::LoadPreset(const wxString& path)
     Freeze();
     wxCommandEvent none;
     OnSliderChanged(none);
+    ownValues = true;
     config.Write(LAST_PRESET_KEY, wxFileName(path).GetFullName());
     config.Flush();
     wxLogMessage("%s", "Preset " + wxFileName(path).GetName() + " loaded");
@@ -154,4 +155,6 @@ void MidiMainFrame::ShowPresetName(const wxString& path)
 {
     // Replaces any modification mark.
     SetTitle(wxString(BASE_TITLE) + " - " + wxFileName(path).GetName());
+    titleNamesPreset = true;
+    modified = false;
 }

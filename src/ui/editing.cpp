@@ -20,11 +20,20 @@ void MidiMainFrame::OnSliderChanged(wxCommandEvent&)
     UpdateCurves();
     uploadTimer.StartOnce(UPLOAD_DELAY_MS);
     makePermanentButton->Enable();
+    ownValues = true;
 
     // A title that names a preset gets one modification mark; the bare title never does.
-    const wxString title = GetTitle();
-    if (title != BASE_TITLE && !title.EndsWith(wxString(MODIFIED_MARK)))
-        SetTitle(title + MODIFIED_MARK);
+    if (titleNamesPreset && !modified) {
+        modified = true;
+        SetTitle(GetTitle() + MODIFIED_MARK);
+    }
+}
+
+void MidiMainFrame::ShowBaseTitle()
+{
+    SetTitle(BASE_TITLE);
+    titleNamesPreset = false;
+    modified = false;
 }
 
 void MidiMainFrame::OnListSelected(wxCommandEvent&)
@@ -32,6 +41,7 @@ void MidiMainFrame::OnListSelected(wxCommandEvent&)
     if (mainPanel->Validate() && mainPanel->TransferDataFromWindow()) {
         uploadTimer.StartOnce(UPLOAD_DELAY_MS);
         makePermanentButton->Enable();
+        ownValues = true;
     } else {
         mainPanel->TransferDataToWindow();
     }

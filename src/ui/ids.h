@@ -21,6 +21,9 @@ enum : int {
     ID_JACK_POLARITY = 6010,
     ID_FIRST_SLIDER = 6011,
     ID_LAST_SLIDER = ID_FIRST_SLIDER + 7,
+    // The Pedal menu.
+    ID_MENU_MAKE_PERMANENT = 6100,
+    ID_CHOOSE_UNIT = 6101,
 };
 
 inline int SensorControlId(int sensor0Id, int sensor) { return sensor0Id + SENSOR_ID_STRIDE * sensor; }

@@ -26,6 +26,7 @@
 #include "ui/controller_names.h"
 #include "ui/frame_tables.h"
 #include "ui/ids.h"
+#include "ui/log_pane_target.h"
 #include "ui/midi_validator.h"
 
 const char BASE_TITLE[] = "Brannick MIDI Pedal Controller";
@@ -183,6 +184,9 @@ MidiMainFrame::~MidiMainFrame()
     // or every later message (the toolkit logs during shutdown too) would write into
     // a destroyed control.
     delete wxLog::SetActiveTarget(new wxLogStderr);
+    // An edit whose upload was still waiting reaches the unit before the window goes;
+    // a failure on the way goes to standard error.
+    RunPendingUpload();
 }
 
 void MidiMainFrame::BuildMenuBar()
@@ -201,6 +205,7 @@ void MidiMainFrame::BuildMenuBar()
     auto* menuBar = new wxMenuBar;
     menuBar->Append(fileMenu, "&File");
     menuBar->Append(viewMenu, "&View");
+    menuBar->Append(BuildPedalMenu(), "&Pedal");
     menuBar->Append(helpMenu, "&Help");
     SetMenuBar(menuBar);
 }
@@ -209,7 +214,7 @@ void MidiMainFrame::BuildLogPane()
 {
     logText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(-1, LOG_PANE_HEIGHT),
                              wxTE_MULTILINE | wxTE_READONLY);
-    delete wxLog::SetActiveTarget(new wxLogTextCtrl(logText));
+    delete wxLog::SetActiveTarget(new LogPaneTarget(logText));
 }
 
 void MidiMainFrame::BuildSensorPage(int s)
@@ -246,10 +251,10 @@ void MidiMainFrame::BuildSensorPage(int s)
     SensorSettings& record = sensors[s];
     const wxMidiValidator channel(&record.midiChannel), message(&record.midiMessage), cc(&record.midiCC);
     const ListIndexValidator polarity(&record.jackPolarity);
-    addRow(11, "MIDI Channel", list(ID_MIDI_CHANNEL, ChannelEntries(), channel));
-    addRow(12, "MIDI Message", list(ID_MIDI_MESSAGE, Entries(MESSAGE_LABELS), message));
-    addRow(13, "MIDI CC", list(ID_MIDI_CC, ControllerEntries(), cc));
-    addRow(14, "Jack Polarity", list(ID_JACK_POLARITY, Entries(JACK_POLARITY_LABELS), polarity));
+    addRow(11, MIDI_CHANNEL_LABEL, list(ID_MIDI_CHANNEL, ChannelEntries(), channel));
+    addRow(12, MIDI_MESSAGE_LABEL, list(ID_MIDI_MESSAGE, Entries(MESSAGE_LABELS), message));
+    addRow(13, MIDI_CC_LABEL, list(ID_MIDI_CC, ControllerEntries(), cc));
+    addRow(14, JACK_POLARITY_LABEL, list(ID_JACK_POLARITY, Entries(JACK_POLARITY_LABELS), polarity));
 
     page->SetSizerAndFit(grid);
 }

@@ -10,6 +10,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <wx/fileconf.h>
 #include <wx/frame.h>
@@ -17,8 +20,11 @@
 
 #include "controller/report.h"
 #include "controller/sensor_settings.h"
+#include "controller/unit_info.h"
+#include "ui/failure_streak.h"
 
 class wxButton;
+class wxMenu;
 class wxNotebook;
 class wxPanel;
 class wxSlider;
@@ -69,9 +75,21 @@ private:
     void StartupConnection();
 
     // unit supervision (ui/unit_supervision.cpp)
+    struct UnitChoice {
+        std::size_t index;
+        bool asked;  // the user picked it in the choice dialog
+    };
+    std::optional<UnitChoice> PickUnit(const std::vector<UnitInfo>& units);
+    bool OpenAndReadBack(const UnitInfo& unit);
     void PollController();
     void OnTimer(wxTimerEvent& event);
+    void RunPendingUpload();
+
+    // the Pedal menu (ui/pedal_menu.cpp)
+    wxMenu* BuildPedalMenu();
     void OnMakePermanent(wxCommandEvent& event);
+    void OnUpdateMenuMakePermanent(wxUpdateUIEvent& event);
+    void OnChooseUnit(wxCommandEvent& event);
 
     // editing (ui/editing.cpp)
     void OnSliderChanged(wxCommandEvent& event);
@@ -88,6 +106,17 @@ private:
     void OnLoadPreset(wxCommandEvent& event);
     bool SavePresetTo(const wxString& path);
     void ShowPresetName(const wxString& path);
+    void ShowBaseTitle();
+
+    // Editing state the title and the reconnection follow.
+    bool titleNamesPreset = false;
+    bool modified = false;    // edited since the preset in the title was loaded or saved
+    bool ownValues = false;   // edited or loaded since the unit's stored settings were read
+
+    // Supervision state.
+    FailureStreak openFailures;      // a unit that refuses to open
+    FailureStreak readBackFailures;  // a unit that opens but does not answer the read-back
+    std::vector<std::string> declinedUnits;  // the attached set when the choice was cancelled or failed
 
     SensorArray sensors;
     std::unique_ptr<UnitSession> session;  // closes the unit's device when the window goes

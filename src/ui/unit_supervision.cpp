@@ -1,8 +1,9 @@
 // The window over the unit session: finding, choosing and opening the unit, the
-// read-back into the controls, the upload after an edit, making the configuration
-// permanent, polling, noticing when the unit goes and reconnecting; and the routing of
-// the window's three timers. The session does the exchanges; this file decides what
-// the log, the status bar and the controls show.
+// read-back into the controls, the upload after an edit, polling, noticing when the
+// unit goes and reconnecting; and the routing of the window's three timers. The
+// session does the exchanges; this file decides what the log, the status bar and the
+// controls show.
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "ui/ids.h"
 #include "ui/main_frame.h"
 #include "ui/supervision_timing.h"
+#include "ui/unit_choice.h"
 
 namespace {
 
@@ -28,20 +30,6 @@ constexpr const char* PERMISSION_HINT = "Permission denied: see \"Permissions on
 void LogLine(const wxString& text)
 {
     wxLogMessage("%s", text);
-}
-
-// Asks which unit to use until the user picks one: Cancel shows the question again.
-int ChooseController(wxWindow* parent, const std::vector<UnitInfo>& units)
-{
-    wxArrayString names;
-    for (const UnitInfo& unit : units)
-        names.Add(DisplayText(unit.product));
-    int choice = -1;
-    while (choice < 0)
-        choice = wxGetSingleChoiceIndex("Please select your controller from the list", "Select controller", names,
-                                        parent, wxDefaultCoord, wxDefaultCoord, true, wxCHOICE_WIDTH,
-                                        wxCHOICE_HEIGHT);
-    return choice;
 }
 
 // Re-arms the poll timer when a connection attempt or a poll ends, however it ends:
@@ -60,6 +48,14 @@ private:
     int interval = RETRY_INTERVAL_MS;
 };
 
+bool AnyStoredFieldDiffers(const SensorArray& a, const SensorArray& b)
+{
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        if (a[s].active && !SameStoredFields(a[s], b[s]))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void MidiMainFrame::SendControl(uint8_t status, uint8_t controller, uint8_t value)
@@ -72,42 +68,103 @@ bool MidiMainFrame::ExchangeReport(const OutputReport& report, InputReport& repl
     return session->ExchangeReport(report, reply);
 }
 
+std::optional<MidiMainFrame::UnitChoice> MidiMainFrame::PickUnit(const std::vector<UnitInfo>& units)
+{
+    // The unit the user chose last is taken without asking whenever it is attached.
+    const std::string remembered = config.Read(LAST_UNIT_KEY, wxString()).utf8_string();
+    if (const std::optional<std::size_t> known = FindUnit(units, remembered))
+        return UnitChoice{*known, false};
+    if (units.size() == 1)
+        return UnitChoice{0, false};
+
+    // Once declined, the same set of units is not asked about again: "Choose unit..." asks.
+    const std::vector<std::string> attached = UnitSetKey(units);
+    if (attached == declinedUnits)
+        return std::nullopt;
+    const std::optional<std::size_t> choice = AskForUnit(this, units);
+    if (!choice) {
+        declinedUnits = attached;
+        return std::nullopt;
+    }
+    config.Write(LAST_UNIT_KEY, wxString::FromUTF8(UnitKey(units[*choice])));
+    config.Flush();
+    return UnitChoice{*choice, true};
+}
+
 bool MidiMainFrame::ConnectController()
 {
     PollRearm rearm(pollTimer);
 
     const std::vector<UnitInfo> units = UnitSession::Enumerate();
-    if (units.empty())
-        return false;
-
-    const std::size_t choice = units.size() == 1 ? 0 : static_cast<std::size_t>(ChooseController(this, units));
-    const wxString name = DisplayText(units[choice].product);
-
-    if (const std::optional<OpenFailure> failure = session->Open(units[choice])) {
-        LogLine(name + " could not be opened");
-        if (failure->permissionDenied)
-            LogLine(PERMISSION_HINT);
+    if (units.empty()) {
+        // A unit that refused to open or to answer is gone: that failure is over.
+        if (openFailures.Active())
+            SetStatusText("No controller detected", 1);
+        openFailures.Forget();
+        readBackFailures.Forget();
         return false;
     }
 
+    const std::optional<UnitChoice> choice = PickUnit(units);
+    if (!choice)
+        return false;
+    if (!OpenAndReadBack(units[choice->index])) {
+        if (choice->asked)
+            declinedUnits = UnitSetKey(units);
+        return false;
+    }
+    declinedUnits.clear();
+    rearm.Connected();
+    return true;
+}
+
+bool MidiMainFrame::OpenAndReadBack(const UnitInfo& unit)
+{
+    const wxString name = DisplayText(unit.product);
+
+    if (const std::optional<OpenFailure> failure = session->Open(unit)) {
+        if (openFailures.Failed(unit.path)) {
+            LogLine(name + " could not be opened");
+            if (failure->permissionDenied)
+                LogLine(PERMISSION_HINT);
+        }
+        SetStatusText(name + " could not be opened", 1);
+        return false;
+    }
+    if (const int attempts = openFailures.Succeeded(unit.path))
+        LogLine(wxString::Format("%s opened after %d attempts", name, attempts));
+
+    SensorArray stored = sensors;
     try {
-        session->ReadBack(sensors);
+        session->ReadBack(stored);
     } catch (const std::exception& e) {
         session->Close();
-        LogLine("Error communicating with " + name + ": " + DisplayText(e.what()));
+        if (readBackFailures.Failed(unit.path))
+            LogLine("Error communicating with " + name + ": " + DisplayText(e.what()));
         return false;
     }
+    if (const int attempts = readBackFailures.Succeeded(unit.path))
+        LogLine(wxString::Format("%s answered after %d attempts", name, attempts));
+
+    // Connecting never uploads: the unit's stored settings replace the window's values.
+    // When those were the user's own (edits, a loaded preset), that is said.
+    const bool replacesOwnValues = ownValues && AnyStoredFieldDiffers(sensors, stored);
+    sensors = stored;
+    ownValues = false;
     // Setting a slider from code raises no change event: nothing is uploaded.
     for (int s = 0; s < SENSOR_COUNT; ++s)
         if (sensors[s].active)
             for (int j = 0; j < PARAMETER_COUNT; ++j)
                 sliders[s][j]->SetValue(sensors[s].parameters[j]);
-
     mainPanel->TransferDataToWindow();
+
     LogLine(name + " connected");
+    if (replacesOwnValues) {
+        LogLine("Settings stored in " + name + " replace the changes made while it was away");
+        ShowBaseTitle();  // the window no longer shows the preset the title named
+    }
     SetStatusText(name + " connected", 1);
     makePermanentButton->Disable();
-    rearm.Connected();
     return true;
 }
 
@@ -120,15 +177,13 @@ void MidiMainFrame::UploadSettings()
     }
 }
 
-void MidiMainFrame::OnMakePermanent(wxCommandEvent&)
+void MidiMainFrame::RunPendingUpload()
 {
-    try {
-        session->MakePermanent();
-        LogLine("Permanent changes successful");
-        makePermanentButton->Disable();
-    } catch (const std::exception& e) {
-        LogLine("Error communicating with controller: " + DisplayText(e.what()));
-    }
+    if (!uploadTimer.IsRunning())
+        return;
+    uploadTimer.Stop();
+    if (session->IsOpen())
+        UploadSettings();
 }
 
 void MidiMainFrame::PollController()
@@ -176,6 +231,7 @@ void MidiMainFrame::StartupConnection()
     ConnectController();
     if (!session->IsOpen()) {
         LogLine("Waiting for controller...");
-        SetStatusText("No controller detected", 1);
+        if (!openFailures.Active())
+            SetStatusText("No controller detected", 1);
     }
 }

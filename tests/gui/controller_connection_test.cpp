@@ -3,10 +3,13 @@
 #include <cerrno>
 
 #include <wx/choicdlg.h>
+#include <wx/modalhook.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
 
 #include "controller_fixture.h"
+#include "ui/log_pane_target.h"
+#include "ui/unit_choice.h"
 #include "ui/supervision_timing.h"
 
 namespace {
@@ -185,7 +188,10 @@ TEST_F(NoUnitAtStartTest, WaitsQuietlyThenConnectsAndAdoptsTheUnitsSettings)
     unit = vp::AddUnit(std::wstring(L"Late pedal"));
     vp::SetPermanentConfig(unit, StoredConfig());
     vp::SetPedalPresent(unit, false);
-    ASSERT_TRUE(WaitForLastMessage("Late pedal connected", 1300));
+    // The edits made while no unit was there give way to its stored settings, and that is said.
+    ASSERT_TRUE(
+        WaitForLastMessage("Settings stored in Late pedal replace the changes made while it was away", 1300));
+    EXPECT_EQ(Messages()[Messages().size() - 2], "Late pedal connected");
     EXPECT_EQ(StatusText(frame, 1), "Late pedal connected");
     EXPECT_FALSE(Probe().MakePermanentButton()->IsEnabled());
     EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
@@ -200,7 +206,7 @@ TEST_F(NoUnitAtStartTest, WaitsQuietlyThenConnectsAndAdoptsTheUnitsSettings)
     EXPECT_EQ(ReportsWithoutPolls(unit), ExpectedReadBack()) << "connecting never uploads";
 }
 
-TEST_F(NoUnitAtStartTest, OpenFailureIsLoggedOnEveryAttemptWithAHintOnlyForPermission)
+TEST_F(NoUnitAtStartTest, OpenFailureIsLoggedOnceWithAHintOnlyForPermission)
 {
     const struct {
         int error;
@@ -217,15 +223,49 @@ TEST_F(NoUnitAtStartTest, OpenFailureIsLoggedOnEveryAttemptWithAHintOnlyForPermi
         if (row.hint)
             expected.push_back("Permission denied: see \"Permissions on Linux\" in the README");
         EXPECT_EQ(MessagesFrom(before), expected);
-        EXPECT_EQ(StatusText(frame, 1), "No controller detected");
+        EXPECT_EQ(StatusText(frame, 1), NAME + " could not be opened");
         EXPECT_EQ(Probe().Device(), nullptr);
         EXPECT_EQ(Probe().PollTimer().GetInterval(), RETRY_INTERVAL_MS);
+        // The same unit failing again is retried silently.
+        EXPECT_FALSE(frame->ConnectController());
+        EXPECT_EQ(MessagesFrom(before), expected);
+        // A unit in its place (another path) starts a streak of its own.
+        vp::Reset();
+        EXPECT_FALSE(frame->ConnectController());
+        EXPECT_EQ(StatusText(frame, 1), "No controller detected");
     }
+}
 
-    // The timer's attempts log it again, every second.
+// A unit that refuses to open for a long time: two lines in all, however long it lasts,
+// and the log pane keeps its bound.
+TEST_F(NoUnitAtStartTest, ALongRefusalIsToldWhenItStartsAndWhenItEnds)
+{
+    unit = vp::AddUnit();
+    vp::SetPermanentConfig(unit, StoredConfig());
+    vp::SetOpenError(unit, EBUSY);
     const std::size_t before = Messages().size();
-    RunEventLoopFor(1100);
+    constexpr int ATTEMPTS = 37;
+    for (int attempt = 1; attempt < ATTEMPTS; ++attempt)
+        EXPECT_FALSE(frame->ConnectController());
     EXPECT_EQ(MessagesFrom(before), std::vector<std::string>{NAME + " could not be opened"});
+    EXPECT_EQ(StatusText(frame, 1), NAME + " could not be opened");
+
+    vp::SetOpenError(unit, 0);
+    EXPECT_TRUE(frame->ConnectController());
+    EXPECT_EQ(MessagesFrom(before),
+              (std::vector<std::string>{NAME + " could not be opened", NAME + " opened after 37 attempts",
+                                        NAME + " connected"}));
+    EXPECT_EQ(StatusText(frame, 1), NAME + " connected");
+}
+
+TEST_F(NoUnitAtStartTest, TheLogPaneKeepsTheNewestLines)
+{
+    for (int line = 1; line <= LOG_PANE_MAX_LINES + 150; ++line)
+        wxLogMessage("line %d", line);
+    const std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), static_cast<std::size_t>(LOG_PANE_MAX_LINES));
+    EXPECT_EQ(messages.front(), "line 151");
+    EXPECT_EQ(messages.back(), "line " + std::to_string(LOG_PANE_MAX_LINES + 150));
 }
 
 class OpenFailureAtStartTest : public ControllerTest {
@@ -244,10 +284,16 @@ TEST_F(OpenFailureAtStartTest, LogsTheFailureThenWaits)
               (std::vector<std::string>{NAME + " could not be opened",
                                         "Permission denied: see \"Permissions on Linux\" in the README",
                                         "Waiting for controller..."}));
-    EXPECT_EQ(StatusText(frame, 1), "No controller detected");
+    EXPECT_EQ(StatusText(frame, 1), NAME + " could not be opened");
+
+    // The timer's attempts retry silently.
+    RunEventLoopFor(1100);
+    EXPECT_EQ(Messages(), messages);
 
     vp::SetOpenError(unit, 0);
     ASSERT_TRUE(WaitForLastMessage(NAME + " connected", 1300));
+    const std::vector<std::string> now = Messages();
+    EXPECT_EQ(now[now.size() - 2].rfind(NAME + " opened after ", 0), 0u) << now[now.size() - 2];
 }
 
 class ReadBackFailureTest : public ControllerTest {
@@ -259,7 +305,7 @@ protected:
     }
 };
 
-TEST_F(ReadBackFailureTest, ClosesTheUnitLogsAndRetriesEverySecond)
+TEST_F(ReadBackFailureTest, ClosesTheUnitLogsOnceAndRetriesEverySecond)
 {
     const std::string failure = "Error communicating with " + NAME + ": no reply within 100 ms";
     const std::vector<std::string> messages = Messages();
@@ -271,15 +317,36 @@ TEST_F(ReadBackFailureTest, ClosesTheUnitLogsAndRetriesEverySecond)
     // The sliders keep the defaults: the parameters were not read.
     EXPECT_EQ(Probe().Slider(0)->GetValue(), 127);
 
-    ASSERT_TRUE(WaitForLastMessage(failure, 1300));
-    EXPECT_EQ(Messages().size(), messages.size() + 1);
+    // The next attempt, a second later, fails the same way without a word.
+    const std::size_t reportsBefore = vp::History(unit).size();
+    ASSERT_TRUE(RunEventLoopUntil([&] { return vp::History(unit).size() > reportsBefore; }, 1300));
+    RunEventLoopFor(200);
+    EXPECT_EQ(Messages(), messages);
 
     vp::SetRepliesDropped(unit, false);
     ASSERT_TRUE(WaitForLastMessage(NAME + " connected", 1300));
+    const std::vector<std::string> now = Messages();
+    EXPECT_EQ(now[now.size() - 2].rfind(NAME + " answered after ", 0), 0u) << now[now.size() - 2];
     EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
 }
 
-// Two units: the user chooses; Cancel asks again.
+// Counts the modal dialogs the window shows, and cancels each one at once.
+class CancelEveryDialog final : public wxModalDialogHook {
+public:
+    CancelEveryDialog() { Register(); }
+    ~CancelEveryDialog() override { Unregister(); }
+    int shown = 0;
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        ++shown;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// Two units: the user chooses; Cancel is not asked again until the attached units change.
 class TwoUnitsTest : public ControllerTest {
 protected:
     void AddUnits() override
@@ -289,14 +356,6 @@ protected:
         vp::SetPermanentConfig(unit, StoredConfig());
         OnNextModalDialog([this](wxDialog* dialog) {
             Inspect(dialog, shownFirst);
-            // Cancel: the same question must come back, and then the second unit is chosen.
-            OnNextModalDialog([this](wxDialog* again) {
-                Inspect(again, shownSecond);
-                auto* choice = wxDynamicCast(again, wxSingleChoiceDialog);
-                ASSERT_NE(choice, nullptr);
-                choice->SetSelection(1);
-                again->EndModal(wxID_OK);
-            });
             dialog->EndModal(wxID_CANCEL);
         });
     }
@@ -320,22 +379,109 @@ protected:
         }
     }
 
+    // Picks entry `index` in the next choice dialog.
+    void PickInNextDialog(int index, Shown* shown = nullptr)
+    {
+        OnNextModalDialog([index, shown](wxDialog* dialog) {
+            if (shown)
+                Inspect(dialog, *shown);
+            auto* choice = dynamic_cast<wxSingleChoiceDialog*>(dialog);
+            ASSERT_NE(choice, nullptr);
+            choice->SetSelection(index);
+            dialog->EndModal(wxID_OK);
+        });
+    }
+
     int first = -1;
     Shown shownFirst;
-    Shown shownSecond;
 };
 
-TEST_F(TwoUnitsTest, DialogListsBothInEnumerationOrderAndCancelAsksAgain)
+TEST_F(TwoUnitsTest, CancelIsNotAskedAgainUntilTheUnitsChangeAndTheChoiceIsRemembered)
 {
-    for (const Shown* shown : {&shownFirst, &shownSecond}) {
-        EXPECT_EQ(shown->title, "Select controller");
-        EXPECT_EQ(shown->texts, std::vector<std::string>{"Please select your controller from the list"});
-        EXPECT_EQ(shown->choices, (std::vector<std::string>{"Left pedal", "Right pedal"}));
+    EXPECT_EQ(shownFirst.title, "Select controller");
+    EXPECT_EQ(shownFirst.texts, std::vector<std::string>{"Please select your controller from the list"});
+    EXPECT_EQ(shownFirst.choices, (std::vector<std::string>{"Left pedal", "Right pedal"}));
+    EXPECT_EQ(Messages().back(), "Waiting for controller...");
+    EXPECT_EQ(Probe().Device(), nullptr);
+    {
+        CancelEveryDialog dialogs;
+        RunEventLoopFor(2200);
+        EXPECT_EQ(dialogs.shown, 0) << "asked again about the same units";
+        EXPECT_TRUE(Probe().PollTimer().IsRunning());
     }
-    EXPECT_EQ(Messages().back(), "Right pedal connected");
+
+    // A third unit: the set changed, so the question comes back; the user picks the right one.
+    const int third = vp::AddUnit(std::wstring(L"Spare pedal"));
+    vp::SetPedalPresent(third, false);
+    Shown shown;
+    PickInNextDialog(1, &shown);
+    ASSERT_TRUE(WaitForLastMessage("Right pedal connected", 1300));
+    EXPECT_EQ(shown.choices, (std::vector<std::string>{"Left pedal", "Right pedal", "Spare pedal"}));
     EXPECT_EQ(vp::OpenHandles(unit), 1);
     EXPECT_EQ(vp::OpenHandles(first), 0);
-    EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
+    EXPECT_EQ(Probe().Slider(PARAM_BENDING)->GetValue(), STORED_PARAMETERS[PARAM_BENDING]);
+
+    // Remembered by serial number, also in the configuration file.
+    EXPECT_EQ(Probe().Config().Read(LAST_UNIT_KEY, wxString()).utf8_string(),
+              "serial:" + UnitSession::Enumerate()[static_cast<std::size_t>(unit)].serial);
+    vp::Unplug(unit);
+    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 700));
+    vp::Replug(unit);
+    {
+        CancelEveryDialog dialogs;
+        ASSERT_TRUE(WaitForLastMessage("Right pedal connected", 1300));
+        EXPECT_EQ(dialogs.shown, 0) << "the remembered unit was asked about";
+    }
+
+    // Switching is the Pedal menu's business.
+    PickInNextDialog(0);
+    Probe().Command(wxEVT_MENU, ID_CHOOSE_UNIT);
+    EXPECT_EQ(Messages().back(), "Left pedal connected");
+    EXPECT_EQ(vp::OpenHandles(first), 1);
+    EXPECT_EQ(vp::OpenHandles(unit), 0);
+    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+}
+
+// Two units that cannot be opened (the usual case without the udev rule): one question,
+// not one a second.
+TEST_F(TwoUnitsTest, AChosenUnitThatCannotBeOpenedIsNotAskedAboutEverySecond)
+{
+    vp::SetOpenError(first, EACCES);
+    vp::SetOpenError(unit, EACCES);
+    PickInNextDialog(0);
+    Probe().Command(wxEVT_MENU, ID_CHOOSE_UNIT);
+    EXPECT_EQ(Messages().back(), "Permission denied: see \"Permissions on Linux\" in the README");
+    // Forget the remembered choice, so that supervision would have to ask.
+    Probe().Config().DeleteEntry(LAST_UNIT_KEY);
+    CancelEveryDialog dialogs;
+    RunEventLoopFor(2200);
+    EXPECT_EQ(dialogs.shown, 0);
+}
+
+// Units that read alike carry their serial numbers.
+class AlikeUnitsTest : public ControllerTest {
+protected:
+    void AddUnits() override
+    {
+        for (int u = 0; u < 2; ++u)
+            vp::SetPedalPresent(vp::AddUnit(), false);
+        OnNextModalDialog([this](wxDialog* dialog) {
+            for (wxWindow* child : dialog->GetChildren())
+                if (auto* list = dynamic_cast<wxListBox*>(child))
+                    for (unsigned i = 0; i < list->GetCount(); ++i)
+                        choices.push_back(list->GetString(i).utf8_string());
+            dialog->EndModal(wxID_CANCEL);
+        });
+    }
+    std::vector<std::string> choices;
+};
+
+TEST_F(AlikeUnitsTest, EntriesCarryTheSerialNumber)
+{
+    const std::vector<UnitInfo> units = UnitSession::Enumerate();
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(choices, (std::vector<std::string>{NAME + " (serial " + units[0].serial + ")",
+                                                 NAME + " (serial " + units[1].serial + ")"}));
 }
 
 class NamelessUnitTest : public ControllerTest {

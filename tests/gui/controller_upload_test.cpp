@@ -136,7 +136,11 @@ TEST_F(UploadTest, MakePermanentStoresWhatWasSentAndDisablesTheButton)
 
     vp::ClearHistory(unit);
     Probe().Command(wxEVT_BUTTON, ID_MAKE_PERMANENT);
-    EXPECT_EQ(ReportsWithoutPolls(unit), std::vector<vp::Report>{Cc(0x53, 0x01)});
+    // The unit runs the whole upload: the store command, then the stored settings read back.
+    std::vector<vp::Report> expected{Cc(0x53, 0x01)};
+    for (const vp::Report& report : ExpectedReadBack())
+        expected.push_back(report);
+    EXPECT_EQ(ReportsWithoutPolls(unit), expected);
     EXPECT_EQ(Messages().back(), "Permanent changes successful");
     EXPECT_FALSE(Probe().MakePermanentButton()->IsEnabled());
     EXPECT_EQ(vp::PermanentConfig(unit), vp::CurrentConfig(unit));

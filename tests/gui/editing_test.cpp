@@ -85,13 +85,21 @@ TEST_F(EditingTest, AListChoiceTransfersEveryList)
     EXPECT_EQ(probe.Sensor().jackPolarity, 1);
 }
 
+// Names the window's title after a preset the way a user does: by saving one.
+void NamePreset(MidiMainFrame* frame, const std::string& name)
+{
+    const std::string path = TestHome() + "/" + name + ".mxs";
+    ASSERT_TRUE(MainFrameProbe(frame).SavePresetTo(wxString::FromUTF8(path)));
+    ASSERT_EQ(frame->GetTitle(), wxString::FromUTF8("Brannick MIDI Pedal Controller - " + name));
+}
+
 TEST_F(EditingTest, TheTitleGetsOneMarkAndOnlyWhenItNamesAPreset)
 {
     MainFrameProbe probe(frame);
     probe.DragSlider(PARAM_SYMMETRY, 100);
     EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller");
 
-    frame->SetTitle("Brannick MIDI Pedal Controller - Live");
+    NamePreset(frame, "Live");
     for (int value : {90, 80, 70})
         probe.DragSlider(PARAM_SYMMETRY, value);
     EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller - Live*");
@@ -99,10 +107,21 @@ TEST_F(EditingTest, TheTitleGetsOneMarkAndOnlyWhenItNamesAPreset)
     EXPECT_EQ(probe.Sensor().parameters[PARAM_SYMMETRY], 70);
 }
 
+// The mark was once read back from the title, so a preset whose name ends in the mark
+// never got one.
+TEST_F(EditingTest, APresetNamedWithTheMarkStillGetsOne)
+{
+    NamePreset(frame, "Take*");
+    MainFrameProbe(frame).DragSlider(PARAM_SYMMETRY, 90);
+    EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller - Take**");
+    MainFrameProbe(frame).DragSlider(PARAM_SYMMETRY, 80);
+    EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller - Take**");
+}
+
 TEST_F(EditingTest, ResetAtTheDefaultsStillRunsTheSliderPath)
 {
     MainFrameProbe probe(frame);
-    frame->SetTitle("Brannick MIDI Pedal Controller - Live");
+    NamePreset(frame, "Live");
     EXPECT_FALSE(probe.MakePermanentButton()->IsEnabled());
     probe.Command(wxEVT_BUTTON, ID_RESET_SENSITIVITY);
     EXPECT_TRUE(probe.MakePermanentButton()->IsEnabled());

@@ -104,6 +104,8 @@ protected:
         ASSERT_EQ(Probe().Device(), nullptr);
         ASSERT_EQ(vp::OpenHandles(unit), 0) << "a dead handle was left open";
         ClearFaults(unit);
+        // A store command whose reply was lost may still have stored the edit.
+        vp::SetPermanentConfig(unit, StoredConfig());
         vp::Replug(unit);
         vp::ClearHistory(unit);
         Probe().Slider(0)->SetValue(3);
@@ -111,7 +113,15 @@ protected:
 
         const std::size_t mark = Messages().size();
         RunOut(Probe().PollTimer());
-        ASSERT_EQ(MessagesFrom(mark), std::vector<std::string>{NAME + " connected"});
+        // A failure that lasted is told once more when it ends; values of the user's own
+        // that the read-back replaces are said to be replaced.
+        std::vector<std::string> expected = streakEnd;
+        expected.push_back(NAME + " connected");
+        if (ownValuesReplaced)
+            expected.push_back("Settings stored in " + NAME + " replace the changes made while it was away");
+        streakEnd.clear();
+        ownValuesReplaced = false;
+        ASSERT_EQ(MessagesFrom(mark), expected);
         EXPECT_EQ(StatusText(frame, 1), NAME + " connected");
         EXPECT_EQ(ReportsWithoutPolls(unit), ExpectedReadBack());
         EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
@@ -122,7 +132,7 @@ protected:
         // And it works: the next poll is answered and nothing is logged.
         RunOut(Probe().PollTimer());
         EXPECT_NE(Probe().Device(), nullptr);
-        EXPECT_EQ(Messages().size(), mark + 1);
+        EXPECT_EQ(Messages().size(), mark + expected.size());
     }
 
     // Brings the window to the state the operation starts from, injects the fault, runs
@@ -147,12 +157,17 @@ protected:
             break;
         case Operation::Upload:
             Probe().DragSlider(PARAM_BENDING, ++edits % 2 == 0 ? 60 : 190);
+            ownValuesReplaced = true;
             ASSERT_TRUE(Probe().UploadTimer().IsRunning());
             c.inject(unit);
             RunOut(Probe().UploadTimer());
             break;
         case Operation::MakePermanent:
-            Probe().MakePermanentButton()->Enable();
+            // An edit that reached the unit whole: the store command comes next.
+            Probe().DragSlider(PARAM_BENDING, ++edits % 2 == 0 ? 60 : 190);
+            ownValuesReplaced = true;
+            RunOut(Probe().UploadTimer());
+            vp::ClearHistory(unit);
             c.inject(unit);
             Probe().Command(wxEVT_BUTTON, ID_MAKE_PERMANENT);
             EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled()) << "a failed make-permanent keeps the button";
@@ -161,6 +176,10 @@ protected:
 
         EXPECT_EQ(MessagesFrom(mark), c.messages);
         EXPECT_EQ(vp::History(unit).size(), static_cast<std::size_t>(c.reportsWritten));
+        if (c.operation == Operation::ReadBack && !c.staysConnected) {
+            const bool openFailed = c.reportsWritten == 0;
+            streakEnd = {NAME + (openFailed ? " opened" : " answered") + " after 2 attempts"};
+        }
         EXPECT_EQ(Probe().Device() != nullptr, c.staysConnected);
         if (!c.staysConnected) {
             EXPECT_EQ(vp::OpenHandles(unit), 0);
@@ -176,6 +195,8 @@ protected:
     }
 
     int edits = 0;
+    std::vector<std::string> streakEnd;  // what the reconnection tells of the failure before it
+    bool ownValuesReplaced = false;      // the window had values of its own when the unit went
 };
 
 TEST_F(FaultCampaignTest, UnplugAtEveryExchangeOfTheReadBack)
@@ -301,8 +322,13 @@ TEST_F(FaultCampaignTest, RandomRepliesToEveryCommandKind)
         const vp::Reply readBack = RandomReply(random);
         vp::SetReplyContent(unit, readBack);
         const std::size_t mark = Messages().size();
+        const SensorSettings edited = Probe().Sensor();
         RunOut(Probe().PollTimer());
-        ASSERT_EQ(MessagesFrom(mark), std::vector<std::string>{NAME + " connected"});
+        // From the second round on, the window shows the previous round's edit.
+        std::vector<std::string> connectLines{NAME + " connected"};
+        if (round > 0 && !SameStoredFields(edited, Probe().Sensor()))
+            connectLines.push_back("Settings stored in " + NAME + " replace the changes made while it was away");
+        ASSERT_EQ(MessagesFrom(mark), connectLines);
         const SensorSettings& record = Probe().Sensor();
         for (int j = 0; j < PARAMETER_COUNT; ++j) {
             const bool echoed = readBack[0] == CMD_READ_PARAMETER && readBack[1] == 0 && readBack[2] == j;
@@ -343,9 +369,14 @@ TEST_F(FaultCampaignTest, RandomRepliesToEveryCommandKind)
         Probe().DragSlider(PARAM_SYMMETRY, round * 6);
         RunOut(Probe().UploadTimer());
         EXPECT_EQ(vp::History(unit).size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR));
+        // The store command's reply is not looked at, but the stored settings are read
+        // back to check them: a unit answering noise is never said to have stored them.
         vp::SetReplyContent(unit, RandomReply(random));
         Probe().Command(wxEVT_BUTTON, ID_MAKE_PERMANENT);
-        EXPECT_EQ(MessagesFrom(mark), (std::vector<std::string>{NAME + " connected", "Permanent changes successful"}));
+        const std::vector<std::string> logged = MessagesFrom(mark);
+        ASSERT_EQ(logged.size(), connectLines.size() + 1);
+        EXPECT_EQ(logged.back().rfind("Stored settings differ: ", 0), 0u) << logged.back();
+        EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled());
         ExpectNeverFrozen();
         if (HasFatalFailure())
             return;
@@ -353,6 +384,7 @@ TEST_F(FaultCampaignTest, RandomRepliesToEveryCommandKind)
     vp::SetReplyContent(unit, std::nullopt);
     Disconnect();
     vp::SetPermanentConfig(unit, StoredConfig());
+    ownValuesReplaced = true;  // the last round's edit
     ReconnectWithFreshReadBack();
 }
 
@@ -422,18 +454,26 @@ TEST_F(UnitsComingAndGoingTest, SupervisionFollowsUnitsAsTheyComeAndGo)
     Step("the others come back while connected", {});
     EXPECT_EQ(vp::OpenHandles(left), 1);
 
-    // The user picks a unit that is pulled out before the dialog closes.
+    // The unit the user chose is taken again without asking, among several.
     vp::Unplug(left);
     Step("the connected one goes again", {"Controller disconnected"});
-    ChooseInNextDialog("Right pedal", [right] { vp::Unplug(right); });
-    Step("the chosen unit vanishes while the dialog is open", {"Right pedal could not be opened"});
-    EXPECT_EQ(Probe().Device(), nullptr);
-    Step("the last one left connects", {NAME + " connected"});
-    EXPECT_EQ(vp::OpenHandles(unit), 1);
-    EXPECT_EQ(vp::OpenHandles(left) + vp::OpenHandles(right), 0);
+    Step("the unit chosen before is back: no question", {"Right pedal connected"});
+    EXPECT_EQ(vp::OpenHandles(right), 1);
 
-    // Everything goes at once and the fixture's unit comes back alone.
-    vp::Unplug(unit);
+    // The user picks another unit from the Pedal menu, and it is pulled out before the
+    // dialog closes.
+    ChooseInNextDialog(NAME, [this] { vp::Unplug(unit); });
+    std::size_t mark = Messages().size();
+    Probe().Command(wxEVT_MENU, ID_CHOOSE_UNIT);
+    EXPECT_EQ(MessagesFrom(mark), std::vector<std::string>{NAME + " could not be opened"});
+    EXPECT_EQ(Probe().Device(), nullptr);
+    EXPECT_EQ(vp::OpenHandles(right), 0);
+    Step("the last one left connects", {"Right pedal connected"});
+    EXPECT_EQ(vp::OpenHandles(right), 1);
+    EXPECT_EQ(vp::OpenHandles(left) + vp::OpenHandles(unit), 0);
+
+    // Everything goes at once and the fixture's unit, the one chosen last, comes back alone.
+    vp::Unplug(right);
     Step("all gone", {"Controller disconnected"});
     ReconnectWithFreshReadBack();
 }

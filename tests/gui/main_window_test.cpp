@@ -156,17 +156,20 @@ TEST_F(WindowTest, MenusStatusBarAndLogPane)
 {
     MainFrameProbe probe(frame);
     wxMenuBar* bar = frame->GetMenuBar();
-    ASSERT_EQ(bar->GetMenuCount(), 3u);
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
     EXPECT_EQ(bar->GetMenuLabel(0), "&File");
     EXPECT_EQ(bar->GetMenuLabel(1), "&View");
-    EXPECT_EQ(bar->GetMenuLabel(2), "&Help");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Pedal");
+    EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
 
     const std::tuple<int, const char*, const char*> items[] = {
-        {5000, "&Load Preset", "Load preset"},
-        {5003, "&Save Preset", "Save preset"},
-        {5006, "E&xit", "Quit this program"},
+        {wxID_OPEN, "&Load Preset", "Load preset"},
+        {wxID_SAVE, "&Save Preset", "Save preset"},
+        {wxID_EXIT, "E&xit", "Quit this program"},
         {ID_ALWAYS_ON_TOP, "Always on &Top", "Toggle 'Always on Top' feature"},
-        {5014, "&About...", "Show about dialog"},
+        {ID_MENU_MAKE_PERMANENT, "&Make permanent", "Store the current settings in the unit"},
+        {ID_CHOOSE_UNIT, "&Choose unit...", "Choose which of the attached units to use"},
+        {wxID_ABOUT, "&About...", "Show about dialog"},
     };
     for (const auto& [id, label, help] : items) {
         wxMenuItem* item = bar->FindItem(id);
