@@ -93,5 +93,17 @@ inline bool SameStoredFields(const SensorSettings& a, const SensorSettings& b)
            a.midiMessage == b.midiMessage && a.extraSetting == b.extraSetting && a.jackPolarity == b.jackPolarity;
 }
 
+// Copies what the user sets and the unit stores (parameters and MIDI fields) from one
+// record to another, leaving the derived fields and the active flag.
+inline void CopyStoredFields(const SensorSettings& from, SensorSettings& to)
+{
+    to.parameters = from.parameters;
+    to.midiChannel = from.midiChannel;
+    to.midiCC = from.midiCC;
+    to.midiMessage = from.midiMessage;
+    to.extraSetting = from.extraSetting;
+    to.jackPolarity = from.jackPolarity;
+}
+
 // Every sensor's record, indexed by sensor.
 using SensorArray = std::array<SensorSettings, SENSOR_COUNT>;

@@ -89,7 +89,9 @@ wxBitmap TabImage(int sensor)
 }  // namespace
 
 MidiMainFrame::MidiMainFrame()
-    : session(std::make_unique<UnitSession>()),
+    : worker(std::make_unique<UnitWorker>(
+          std::make_unique<UnitSession>(),
+          [this](UnitWorker::Continuation continuation) { DeliverUnitResult(std::move(continuation)); })),
       config(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, PrepareUserConfigFile()),
       uploadTimer(this, ID_UPLOAD_TIMER),
       pollTimer(this, ID_POLL_TIMER),
@@ -99,7 +101,9 @@ MidiMainFrame::MidiMainFrame()
 
 MidiMainFrame::MidiMainFrame(const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE),
-      session(std::make_unique<UnitSession>()),
+      worker(std::make_unique<UnitWorker>(
+          std::make_unique<UnitSession>(),
+          [this](UnitWorker::Continuation continuation) { DeliverUnitResult(std::move(continuation)); })),
       config(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, PrepareUserConfigFile()),
       uploadTimer(this, ID_UPLOAD_TIMER),
       pollTimer(this, ID_POLL_TIMER),
@@ -184,9 +188,18 @@ MidiMainFrame::~MidiMainFrame()
     // or every later message (the toolkit logs during shutdown too) would write into
     // a destroyed control.
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    // An edit whose upload was still waiting reaches the unit before the window goes;
-    // a failure on the way goes to standard error.
-    RunPendingUpload();
+    // An upload under way completes, and an edit whose upload was still waiting reaches
+    // the unit, before the window goes; a failure on the way goes to standard error.
+    closing = true;
+    pollTimer.Stop();
+    trackTimer.Stop();
+    if (uploadTimer.IsRunning()) {
+        uploadTimer.Stop();
+        if (connected)
+            RequestUpload(false);
+    }
+    WaitForUnit();
+    worker.reset();  // before the members its results are delivered to
 }
 
 void MidiMainFrame::BuildMenuBar()

@@ -9,7 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "controller/report.h"
 #include "controller/sensor_settings.h"
 #include "controller/unit_info.h"
+#include "controller/unit_worker.h"
 #include "ui/failure_streak.h"
 
 class wxButton;
@@ -32,6 +36,7 @@ class wxTextCtrl;
 class wxValidator;
 class UnitSession;
 class XYPlot;
+struct ConnectOutcome;
 
 extern const char BASE_TITLE[];
 
@@ -74,16 +79,26 @@ private:
     void BuildSensorPage(int sensor);
     void StartupConnection();
 
-    // unit supervision (ui/unit_supervision.cpp)
+    // unit supervision (ui/unit_supervision.cpp). The exchanges run on the unit worker's
+    // thread; each request's result comes back here as a continuation. With `wait`, a
+    // request is waited for and its result handled before the call returns.
     struct UnitChoice {
         std::size_t index;
         bool asked;  // the user picked it in the choice dialog
     };
+    void Request(UnitWorker::Task task, bool wait, UnitWorker::Kind kind = UnitWorker::Kind::Other);
+    void DeliverUnitResult(UnitWorker::Continuation continuation);  // any thread
+    void RunUnitResults();
+    void WaitForUnit();
     std::optional<UnitChoice> PickUnit(const std::vector<UnitInfo>& units);
-    bool OpenAndReadBack(const UnitInfo& unit);
+    void BeginConnection(bool wait);
+    void ConnectTo(const std::vector<UnitInfo>& units, UnitChoice choice, bool wait);
+    bool FinishConnection(const ConnectOutcome& outcome);
+    void EndConnectionAttempt(bool connectedNow);
+    void RequestUpload(bool wait);
     void PollController();
+    void OnPollResult(const std::optional<InputReport>& reply);
     void OnTimer(wxTimerEvent& event);
-    void RunPendingUpload();
 
     // the Pedal menu (ui/pedal_menu.cpp)
     wxMenu* BuildPedalMenu();
@@ -119,7 +134,14 @@ private:
     std::vector<std::string> declinedUnits;  // the attached set when the choice was cancelled or failed
 
     SensorArray sensors;
-    std::unique_ptr<UnitSession> session;  // closes the unit's device when the window goes
+    // Owns the unit session; closes the unit's device when the window goes.
+    std::unique_ptr<UnitWorker> worker;
+    std::mutex unitResultsMutex;
+    std::deque<UnitWorker::Continuation> unitResults;  // delivered, not yet run
+    int unitRequestsInFlight = 0;  // requested, result not yet handled
+    bool connected = false;        // as the last result said
+    bool connecting = false;       // a connection attempt is under way
+    bool closing = false;
 
     wxFileConfig config;
     wxPanel* mainPanel = nullptr;

@@ -25,21 +25,36 @@ wxMenu* MidiMainFrame::BuildPedalMenu()
 
 void MidiMainFrame::OnMakePermanent(wxCommandEvent&)
 {
-    try {
-        // An edit still waiting for its upload goes with this one: the unit stores what
-        // the window shows, sent whole, and nothing older.
-        if (session->IsOpen())
-            uploadTimer.Stop();
-        const std::vector<std::string> differences = session->StorePermanently(sensors);
-        if (!differences.empty()) {
-            wxLogMessage("%s", DisplayText(StoredDifferencesLine(differences)));
-            return;
-        }
-        wxLogMessage("%s", "Permanent changes successful");
-        makePermanentButton->Disable();
-    } catch (const std::exception& e) {
-        wxLogMessage("%s", "Error communicating with controller: " + DisplayText(e.what()));
-    }
+    // An edit still waiting for its upload goes with this one: the unit stores what the
+    // window shows, sent whole, and nothing older.
+    if (connected)
+        uploadTimer.Stop();
+    Request(
+        [this, snapshot = sensors](UnitSession& session) -> UnitWorker::Continuation {
+            std::vector<std::string> differences;
+            std::string failure;
+            try {
+                differences = session.StorePermanently(snapshot);
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+            return [this, snapshot, differences, failure] {
+                if (!failure.empty()) {
+                    wxLogMessage("%s", "Error communicating with controller: " + DisplayText(failure));
+                } else if (!differences.empty()) {
+                    wxLogMessage("%s", DisplayText(StoredDifferencesLine(differences)));
+                } else {
+                    wxLogMessage("%s", "Permanent changes successful");
+                    // An edit made meanwhile is not stored yet: the button stays for it.
+                    bool unchanged = true;
+                    for (int s = 0; s < SENSOR_COUNT; ++s)
+                        unchanged = unchanged && SameStoredFields(sensors[s], snapshot[s]);
+                    if (unchanged)
+                        makePermanentButton->Disable();
+                }
+            };
+        },
+        false);
 }
 
 void MidiMainFrame::OnUpdateMenuMakePermanent(wxUpdateUIEvent& event)
@@ -49,7 +64,13 @@ void MidiMainFrame::OnUpdateMenuMakePermanent(wxUpdateUIEvent& event)
 
 void MidiMainFrame::OnChooseUnit(wxCommandEvent&)
 {
-    const std::vector<UnitInfo> units = UnitSession::Enumerate();
+    std::vector<UnitInfo> units;
+    Request(
+        [&units](UnitSession&) -> UnitWorker::Continuation {
+            units = UnitSession::Enumerate();
+            return [] {};
+        },
+        true);
     if (units.empty()) {
         wxLogMessage("%s", "No controllers found");
         return;
@@ -61,12 +82,17 @@ void MidiMainFrame::OnChooseUnit(wxCommandEvent&)
     config.Flush();
 
     // The change the window was about to send goes to the unit it was meant for.
-    RunPendingUpload();
+    if (uploadTimer.IsRunning()) {
+        uploadTimer.Stop();
+        RequestUpload(false);
+    }
     pollTimer.Stop();
-    session->Close();
-    const bool connected = OpenAndReadBack(units[*choice]);
-    // A choice that cannot be opened is not asked about again until the units change.
-    declinedUnits = connected ? std::vector<std::string>() : UnitSetKey(units);
-    UpdateCurves();
-    pollTimer.StartOnce(connected ? POLL_INTERVAL_MS : RETRY_INTERVAL_MS);
+    connected = false;
+    Request(
+        [](UnitSession& session) -> UnitWorker::Continuation {
+            session.Close();
+            return [] {};
+        },
+        false);
+    ConnectTo(units, UnitChoice{*choice, true}, false);
 }

@@ -1,14 +1,16 @@
 // The window over the unit session: finding, choosing and opening the unit, the
 // read-back into the controls, the upload after an edit, polling, noticing when the
-// unit goes and reconnecting; and the routing of the window's three timers. The
-// session does the exchanges; this file decides what the log, the status bar and the
-// controls show.
+// unit goes and reconnecting; and the routing of the window's three timers.
+//
+// Every exchange runs on the unit worker's thread, so the window never waits for the
+// unit: each request carries a snapshot of what it needs, and its result comes back
+// as a continuation that runs here, on the window's thread, where this file decides what
+// the log, the status bar and the controls show.
 #include <algorithm>
 #include <exception>
 #include <vector>
 
 #include <wx/button.h>
-#include <wx/choicdlg.h>
 #include <wx/log.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
@@ -23,6 +25,14 @@
 #include "ui/supervision_timing.h"
 #include "ui/unit_choice.h"
 
+// What a connection attempt's open and read-back came to, on the worker's thread.
+struct ConnectOutcome {
+    UnitInfo unit;
+    std::optional<OpenFailure> openFailure;
+    std::optional<std::string> readBackError;
+    SensorArray stored{};  // the unit's stored settings, when read
+};
+
 namespace {
 
 constexpr const char* PERMISSION_HINT = "Permission denied: see \"Permissions on Linux\" in the README";
@@ -31,22 +41,6 @@ void LogLine(const wxString& text)
 {
     wxLogMessage("%s", text);
 }
-
-// Re-arms the poll timer when a connection attempt or a poll ends, however it ends:
-// the timer is one-shot, and a stopped timer would end supervision for good.
-class PollRearm final {
-public:
-    explicit PollRearm(wxTimer& timer) : timer(timer) {}
-    PollRearm(const PollRearm&) = delete;
-    PollRearm& operator=(const PollRearm&) = delete;
-    ~PollRearm() { timer.StartOnce(interval); }
-
-    void Connected() { interval = POLL_INTERVAL_MS; }
-
-private:
-    wxTimer& timer;
-    int interval = RETRY_INTERVAL_MS;
-};
 
 bool AnyStoredFieldDiffers(const SensorArray& a, const SensorArray& b)
 {
@@ -58,15 +52,83 @@ bool AnyStoredFieldDiffers(const SensorArray& a, const SensorArray& b)
 
 }  // namespace
 
+// --- requests and their results ------------------------------------------------------
+
+void MidiMainFrame::Request(UnitWorker::Task task, bool wait, UnitWorker::Kind kind)
+{
+    if (!worker->Post(std::move(task), kind))
+        ++unitRequestsInFlight;  // a replaced upload's result was never going to come
+    if (wait)
+        WaitForUnit();
+}
+
+void MidiMainFrame::DeliverUnitResult(UnitWorker::Continuation continuation)
+{
+    {
+        std::lock_guard<std::mutex> lock(unitResultsMutex);
+        unitResults.push_back(std::move(continuation));
+    }
+    // Safe from any thread: queued for the window's event loop.
+    CallAfter(&MidiMainFrame::RunUnitResults);
+}
+
+void MidiMainFrame::RunUnitResults()
+{
+    for (;;) {
+        UnitWorker::Continuation next;
+        {
+            std::lock_guard<std::mutex> lock(unitResultsMutex);
+            if (unitResults.empty())
+                return;
+            next = std::move(unitResults.front());
+            unitResults.pop_front();
+        }
+        --unitRequestsInFlight;
+        next();
+    }
+}
+
+void MidiMainFrame::WaitForUnit()
+{
+    // A continuation may make a request of its own (a connection is two): wait for that too.
+    while (unitRequestsInFlight > 0) {
+        worker->WaitUntilIdle();
+        RunUnitResults();
+    }
+}
+
+// --- the window's own exchanges --------------------------------------------------------
+
 void MidiMainFrame::SendControl(uint8_t status, uint8_t controller, uint8_t value)
 {
-    session->SendControl(status, controller, value);
+    std::exception_ptr failure;
+    Request(
+        [&failure, status, controller, value](UnitSession& session) -> UnitWorker::Continuation {
+            try {
+                session.SendControl(status, controller, value);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            return [] {};
+        },
+        true);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 bool MidiMainFrame::ExchangeReport(const OutputReport& report, InputReport& reply)
 {
-    return session->ExchangeReport(report, reply);
+    bool ok = false;
+    Request(
+        [&ok, &reply, report](UnitSession& session) -> UnitWorker::Continuation {
+            ok = session.ExchangeReport(report, reply);
+            return [] {};
+        },
+        true);
+    return ok;
 }
+
+// --- connection ------------------------------------------------------------------------
 
 std::optional<MidiMainFrame::UnitChoice> MidiMainFrame::PickUnit(const std::vector<UnitInfo>& units)
 {
@@ -93,39 +155,76 @@ std::optional<MidiMainFrame::UnitChoice> MidiMainFrame::PickUnit(const std::vect
 
 bool MidiMainFrame::ConnectController()
 {
-    PollRearm rearm(pollTimer);
-
-    const std::vector<UnitInfo> units = UnitSession::Enumerate();
-    if (units.empty()) {
-        // A unit that refused to open or to answer is gone: that failure is over.
-        if (openFailures.Active())
-            SetStatusText("No controller detected", 1);
-        openFailures.Forget();
-        readBackFailures.Forget();
-        return false;
-    }
-
-    const std::optional<UnitChoice> choice = PickUnit(units);
-    if (!choice)
-        return false;
-    if (!OpenAndReadBack(units[choice->index])) {
-        if (choice->asked)
-            declinedUnits = UnitSetKey(units);
-        return false;
-    }
-    declinedUnits.clear();
-    rearm.Connected();
-    return true;
+    BeginConnection(true);
+    return connected;
 }
 
-bool MidiMainFrame::OpenAndReadBack(const UnitInfo& unit)
+void MidiMainFrame::BeginConnection(bool wait)
 {
+    connecting = true;
+    Request(
+        [this, wait](UnitSession&) -> UnitWorker::Continuation {
+            // Enumeration takes tens of milliseconds on a real system: on the worker too.
+            std::vector<UnitInfo> units = UnitSession::Enumerate();
+            return [this, wait, units = std::move(units)] {
+                if (units.empty()) {
+                    // A unit that refused to open or to answer is gone: that failure is over.
+                    if (openFailures.Active())
+                        SetStatusText("No controller detected", 1);
+                    openFailures.Forget();
+                    readBackFailures.Forget();
+                    EndConnectionAttempt(false);
+                    return;
+                }
+                // The poll timer stays stopped while the user is asked.
+                const std::optional<UnitChoice> choice = PickUnit(units);
+                if (!choice) {
+                    EndConnectionAttempt(false);
+                    return;
+                }
+                ConnectTo(units, *choice, wait);
+            };
+        },
+        wait);
+}
+
+void MidiMainFrame::ConnectTo(const std::vector<UnitInfo>& units, UnitChoice choice, bool wait)
+{
+    connecting = true;
+    const UnitInfo unit = units[choice.index];
+    Request(
+        [this, unit, base = sensors, units, choice](UnitSession& session) -> UnitWorker::Continuation {
+            ConnectOutcome outcome{unit, session.Open(unit), std::nullopt, base};
+            if (!outcome.openFailure) {
+                try {
+                    session.ReadBack(outcome.stored);
+                } catch (const std::exception& e) {
+                    session.Close();
+                    outcome.readBackError = e.what();
+                }
+            }
+            return [this, outcome, units, choice] {
+                const bool ok = FinishConnection(outcome);
+                if (ok)
+                    declinedUnits.clear();
+                else if (choice.asked)
+                    declinedUnits = UnitSetKey(units);  // not asked about again every second
+                EndConnectionAttempt(ok);
+            };
+        },
+        wait);
+}
+
+bool MidiMainFrame::FinishConnection(const ConnectOutcome& outcome)
+{
+    const UnitInfo& unit = outcome.unit;
     const wxString name = DisplayText(unit.product);
 
-    if (const std::optional<OpenFailure> failure = session->Open(unit)) {
+    if (outcome.openFailure) {
+        connected = false;
         if (openFailures.Failed(unit.path)) {
             LogLine(name + " could not be opened");
-            if (failure->permissionDenied)
+            if (outcome.openFailure->permissionDenied)
                 LogLine(PERMISSION_HINT);
         }
         SetStatusText(name + " could not be opened", 1);
@@ -134,13 +233,10 @@ bool MidiMainFrame::OpenAndReadBack(const UnitInfo& unit)
     if (const int attempts = openFailures.Succeeded(unit.path))
         LogLine(wxString::Format("%s opened after %d attempts", name, attempts));
 
-    SensorArray stored = sensors;
-    try {
-        session->ReadBack(stored);
-    } catch (const std::exception& e) {
-        session->Close();
+    if (outcome.readBackError) {
+        connected = false;
         if (readBackFailures.Failed(unit.path))
-            LogLine("Error communicating with " + name + ": " + DisplayText(e.what()));
+            LogLine("Error communicating with " + name + ": " + DisplayText(*outcome.readBackError));
         return false;
     }
     if (const int attempts = readBackFailures.Succeeded(unit.path))
@@ -148,9 +244,12 @@ bool MidiMainFrame::OpenAndReadBack(const UnitInfo& unit)
 
     // Connecting never uploads: the unit's stored settings replace the window's values.
     // When those were the user's own (edits, a loaded preset), that is said.
-    const bool replacesOwnValues = ownValues && AnyStoredFieldDiffers(sensors, stored);
-    sensors = stored;
+    const bool replacesOwnValues = ownValues && AnyStoredFieldDiffers(sensors, outcome.stored);
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        if (sensors[s].active)
+            CopyStoredFields(outcome.stored[s], sensors[s]);
     ownValues = false;
+    connected = true;
     // Setting a slider from code raises no change event: nothing is uploaded.
     for (int s = 0; s < SENSOR_COUNT; ++s)
         if (sensors[s].active)
@@ -168,42 +267,85 @@ bool MidiMainFrame::OpenAndReadBack(const UnitInfo& unit)
     return true;
 }
 
-void MidiMainFrame::UploadSettings()
+void MidiMainFrame::EndConnectionAttempt(bool connectedNow)
 {
-    try {
-        session->Upload(sensors);
-    } catch (const std::exception& e) {
-        LogLine("Error communicating with controller: " + DisplayText(e.what()));
+    connecting = false;
+    if (closing)
+        return;
+    // The timer is one-shot and re-armed only here and after each poll: a stopped timer
+    // would end supervision for good.
+    pollTimer.StartOnce(connectedNow ? POLL_INTERVAL_MS : RETRY_INTERVAL_MS);
+    // Whatever the outcome: a read-back may have moved the sliders.
+    UpdateCurves();
+}
+
+void MidiMainFrame::StartupConnection()
+{
+    // Before the window shows: waited for, so that the start-up log is in order.
+    ConnectController();
+    if (!connected) {
+        LogLine("Waiting for controller...");
+        if (!openFailures.Active())
+            SetStatusText("No controller detected", 1);
     }
 }
 
-void MidiMainFrame::RunPendingUpload()
+// --- upload and polling ----------------------------------------------------------------
+
+void MidiMainFrame::RequestUpload(bool wait)
 {
-    if (!uploadTimer.IsRunning())
-        return;
-    uploadTimer.Stop();
-    if (session->IsOpen())
-        UploadSettings();
+    Request(
+        [this, snapshot = sensors](UnitSession& session) -> UnitWorker::Continuation {
+            std::string failure;
+            try {
+                session.Upload(snapshot);
+            } catch (const std::exception& e) {
+                failure = e.what();
+                if (failure.empty())
+                    failure = "unknown error";
+            }
+            return [failure] {
+                if (!failure.empty())
+                    LogLine("Error communicating with controller: " + DisplayText(failure));
+            };
+        },
+        wait, UnitWorker::Kind::Upload);
+}
+
+void MidiMainFrame::UploadSettings()
+{
+    RequestUpload(true);
 }
 
 void MidiMainFrame::PollController()
 {
-    if (!session->IsOpen()) {
-        ConnectController();
-        // Whatever the outcome: a read-back may have moved the sliders.
-        UpdateCurves();
+    if (!connected) {
+        BeginConnection(false);
         return;
     }
+    Request(
+        [this](UnitSession& session) -> UnitWorker::Continuation {
+            const std::optional<InputReport> reply = session.Poll();
+            if (!reply)
+                session.Close();
+            return [this, reply] { OnPollResult(reply); };
+        },
+        false);
+}
 
-    PollRearm rearm(pollTimer);
-    const std::optional<InputReport> reply = session->Poll();
+void MidiMainFrame::OnPollResult(const std::optional<InputReport>& reply)
+{
     if (!reply) {
-        session->Close();
+        connected = false;
         LogLine("Controller disconnected");
         SetStatusText("Controller disconnected", 1);
+        if (!closing)
+            pollTimer.StartOnce(RETRY_INTERVAL_MS);
         return;
     }
-    rearm.Connected();
+    if (closing)
+        return;
+    pollTimer.StartOnce(POLL_INTERVAL_MS);
     for (int i = 0; i < SENSOR_COUNT; ++i)
         if ((*reply)[POLL_FLAG_OFFSET + i] != 0)
             TrackReading(i, (*reply)[i]);
@@ -213,7 +355,7 @@ void MidiMainFrame::OnTimer(wxTimerEvent& event)
 {
     switch (event.GetId()) {
     case ID_UPLOAD_TIMER:
-        UploadSettings();
+        RequestUpload(false);
         break;
     case ID_POLL_TIMER:
         PollController();
@@ -223,15 +365,5 @@ void MidiMainFrame::OnTimer(wxTimerEvent& event)
         break;
     default:
         break;
-    }
-}
-
-void MidiMainFrame::StartupConnection()
-{
-    ConnectController();
-    if (!session->IsOpen()) {
-        LogLine("Waiting for controller...");
-        if (!openFailures.Active())
-            SetStatusText("No controller detected", 1);
     }
 }

@@ -27,6 +27,7 @@ TEST_F(ConnectionTest, OneUnitAtStartUpConnectsWithoutAskingAndReadsItsSettingsB
     EXPECT_EQ(messages[2], NAME + " connected");
     EXPECT_EQ(StatusText(frame, 1), NAME + " connected");
     EXPECT_FALSE(Probe().MakePermanentButton()->IsEnabled());
+    Probe().WaitForUnit();  // a poll may be under way
     EXPECT_TRUE(Probe().PollTimer().IsRunning());
 
     // The read-back, byte for byte, and nothing uploaded.

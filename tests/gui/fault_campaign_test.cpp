@@ -32,11 +32,15 @@ const std::string PERMISSION_HINT = "Permission denied: see \"Permissions on Lin
 // The read-back is 8 parameter reads and the MIDI settings.
 constexpr int READ_BACK_EXCHANGES = PARAMETER_COUNT + 1;
 
-// What a one-shot timer does when its time is up: it stops, then notifies its owner.
+// What a one-shot timer does when its time is up: it stops, then notifies its owner. The
+// exchanges it starts run on the unit worker: their results are waited for.
 void RunOut(wxTimer& timer)
 {
     timer.Stop();
     timer.Notify();
+    auto* frame = dynamic_cast<MidiMainFrame*>(timer.GetOwner());
+    if (frame)
+        MainFrameProbe(frame).WaitForUnit();
 }
 
 // Puts a unit back to answering normally.

@@ -17,8 +17,20 @@ struct MainFrameProbe {
     explicit MainFrameProbe(MidiMainFrame* frame) : frame(frame) {}
 
     SensorSettings& Sensor(int s = 0) const { return frame->sensors[s]; }
-    hid_device* Device() const { return frame->session->Device(); }
-    UnitSession& Session() const { return *frame->session; }
+    // The unit's open device, once the requests made so far have been served.
+    hid_device* Device() const
+    {
+        frame->worker->WaitUntilIdle();
+        return frame->worker->Session().Device();
+    }
+    UnitSession& Session() const
+    {
+        frame->worker->WaitUntilIdle();
+        return frame->worker->Session();
+    }
+    // Waits until every request to the unit has been served and its result handled.
+    void WaitForUnit() const { frame->WaitForUnit(); }
+    bool UnitBusy() const { return frame->unitRequestsInFlight > 0; }
     wxFileConfig& Config() const { return frame->config; }
     wxPanel* MainPanel() const { return frame->mainPanel; }
     wxNotebook* Notebook() const { return frame->notebook; }
@@ -62,13 +74,14 @@ struct MainFrameProbe {
 
     bool SavePresetTo(const wxString& path) const { return frame->SavePresetTo(path); }
 
-    // Presses a button or menu command of the window.
+    // Presses a button or menu command of the window, and waits for what it asked of the unit.
     void Command(wxEventType type, int id) const
     {
         wxCommandEvent event(type, id);
         wxWindow* source = frame->FindWindow(id);
         event.SetEventObject(source ? source : frame);
         frame->GetEventHandler()->ProcessEvent(event);
+        frame->WaitForUnit();
     }
 
     MidiMainFrame* frame;
