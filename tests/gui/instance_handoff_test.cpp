@@ -548,17 +548,20 @@ TEST_F(HandoffTest, ACrowdOfSilentConnectionsNeitherHoldsTheWindowNorItsMemory)
         crowd.push_back(std::make_unique<RawClient>(SocketPath(runtimeDir)));
         ASSERT_TRUE(crowd.back()->Connected()) << i;
     }
-    // The instance holds a bounded number of them at once.
+    // The instance holds a bounded number of them at once (the margin is for descriptors the
+    // toolkit may open meanwhile; 2000 held connections would be far beyond it).
+    constexpr std::size_t MARGIN = 32;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_LE(OpenDescriptors(first->Pid()), descriptorsBefore + HANDOFF_MAX_CONNECTIONS);
+    EXPECT_LE(OpenDescriptors(first->Pid()), descriptorsBefore + HANDOFF_MAX_CONNECTIONS + MARGIN);
     // Still connected, all of them: the next start is served all the same.
     const std::string preset = TestHome() + "/presets/Crowd.mxs";
     WritePreset(preset);
     ExpectHandedOver(*RunSecond({preset}));
     EXPECT_TRUE(WaitUntil([&] { return MappedTitles(first->Pid()) == Only(TitleWithPreset("Crowd")); },
                           HANDOFF_TIMEOUT_MS));
-    // What a handful of connections take at most, far below what 2000 held ones would.
-    constexpr long ALLOWED_GROWTH_KIB = 8 * 1024;
+    // Room for the loaded preset's redrawing; a request buffer per held connection, or one
+    // sized by what a peer claims, would be far beyond it.
+    constexpr long ALLOWED_GROWTH_KIB = 16 * 1024;
     EXPECT_LT(ResidentKiB(first->Pid()) - before, ALLOWED_GROWTH_KIB);
 }
 
