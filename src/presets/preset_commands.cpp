@@ -33,7 +33,7 @@ wxString ReadFailureReason(const wxString& path, const PresetFileBytes& file)
     case PresetReadStatus::notRegular:
         return path + " is not a regular file";
     case PresetReadStatus::tooLarge:
-        return path + " is larger than 64 KiB";
+        return path + wxString::Format(" is larger than %zu KiB", PRESET_FILE_LIMIT / 1024);
     case PresetReadStatus::openFailed:
     case PresetReadStatus::readFailed:
         break;
