@@ -3,10 +3,11 @@
 # bounded time over a generated seed corpus:
 #   preset_decoder_fuzzer   the preset loader: file bytes, deciphered, decoded
 #   reply_handling_fuzzer   the unit's replies: read-back decoding, curve and upload from it, polls
+#   handoff_request_fuzzer  the handoff's request framing, fed in pieces of any size
 #
 #   fuzz/run-fuzz.sh [seconds]      seconds per target, default 5
 #   BRK_FUZZ_BUILD_DIR=dir          build tree (default: build-fuzz/ at the repository root)
-#   BRK_FUZZ_TARGETS="a b"          which targets to run (default: both)
+#   BRK_FUZZ_TARGETS="a b"          which targets to run (default: all three)
 # Exits non-zero when the build fails or a fuzzer finds a crashing input; the input is then
 # left in <build tree>/artifacts/<target>/ and should become a regression case in the suite
 # (tests/unit/preset_format_test.cpp for the decoder, tests/unit/commands_test.cpp or
@@ -20,7 +21,7 @@ esac
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${BRK_FUZZ_BUILD_DIR:-$root/build-fuzz}"
-targets="${BRK_FUZZ_TARGETS:-preset_decoder_fuzzer reply_handling_fuzzer}"
+targets="${BRK_FUZZ_TARGETS:-preset_decoder_fuzzer reply_handling_fuzzer handoff_request_fuzzer}"
 
 mkdir -p "$build"
 cmake -S "$root/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$build/configure.log" 2>&1 \
@@ -57,6 +58,8 @@ for target in $targets; do
         preset_decoder_fuzzer) run_target "$target" preset_seeds 13400 "preset decoder" || status=1 ;;
         # The read-back's nine replies and a few dozen polls.
         reply_handling_fuzzer) run_target "$target" reply_seeds 512 "reply handling" || status=1 ;;
+        # A piece-size byte and a little more than the longest request (4097 bytes).
+        handoff_request_fuzzer) run_target "$target" handoff_seeds 4200 "handoff request" || status=1 ;;
         *) echo "run-fuzz.sh: unknown target $target" >&2; status=2 ;;
     esac
 done

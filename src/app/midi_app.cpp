@@ -57,7 +57,7 @@ int MidiApp::OnExit()
 {
     // The service first: its socket goes with it, and only then may a new start take the
     // lock and create its own socket at the same path, which this one would otherwise delete.
-    ipcServer.reset();
+    handoffServer.reset();
     instanceChecker.reset();
     return 0;
 }

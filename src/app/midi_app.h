@@ -5,7 +5,7 @@
 
 #include <wx/app.h>
 
-class MidiServer;
+class HandoffServer;
 class wxSingleInstanceChecker;
 
 class MidiApp final : public wxApp {
@@ -24,7 +24,7 @@ private:
     // instance runs: the path has then been handed to it (or the user told it is busy).
     bool BecomeRunningInstance();
 
-    std::unique_ptr<MidiServer> ipcServer;
+    std::unique_ptr<HandoffServer> handoffServer;
     std::unique_ptr<wxSingleInstanceChecker> instanceChecker;
     wxString commandLinePath;
 };

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -62,6 +63,25 @@ std::optional<std::string> ChoosePrivateDirectory(const std::string& runtimeDir,
 std::optional<std::string> PrivateRuntimeDirectory()
 {
     return ChoosePrivateDirectory(Variable("XDG_RUNTIME_DIR"), Variable("TMPDIR"), getuid());
+}
+
+std::optional<std::string> ChooseHandoffDirectory(const std::string& runtimeDir, const std::string& tempDir,
+                                                  uid_t uid, const std::string& socketName)
+{
+    // An empty runtime directory skips straight to the fallback in the given temporary folder.
+    // A directory that cannot be trusted ends the search: someone may be in the way on purpose.
+    for (const auto& [runtime, temp] : {std::pair{runtimeDir, tempDir}, std::pair{std::string(), tempDir},
+                                        std::pair{std::string(), std::string(DEFAULT_TEMP_DIR)}}) {
+        const std::optional<std::string> directory = ChoosePrivateDirectory(runtime, temp, uid);
+        if (!directory || FitsSocketAddress(*directory + "/" + socketName))
+            return directory;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> PrivateHandoffDirectory(const std::string& socketName)
+{
+    return ChooseHandoffDirectory(Variable("XDG_RUNTIME_DIR"), Variable("TMPDIR"), getuid(), socketName);
 }
 
 bool FitsSocketAddress(const std::string& path)

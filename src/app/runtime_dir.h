@@ -21,5 +21,14 @@ std::optional<std::string> ChoosePrivateDirectory(const std::string& runtimeDir,
 // ChoosePrivateDirectory for this process's environment and user.
 std::optional<std::string> PrivateRuntimeDirectory();
 
+// Like ChoosePrivateDirectory, for a socket named `socketName` in it: a runtime directory too
+// deep for the socket's address gives way to the fallback in TMPDIR, and that one to the
+// fallback in /tmp. None when no private directory is short enough.
+std::optional<std::string> ChooseHandoffDirectory(const std::string& runtimeDir, const std::string& tempDir,
+                                                  uid_t uid, const std::string& socketName);
+
+// ChooseHandoffDirectory for this process's environment and user.
+std::optional<std::string> PrivateHandoffDirectory(const std::string& socketName);
+
 // Whether `path` fits the address of a Unix-domain socket (longer ones cannot be bound).
 bool FitsSocketAddress(const std::string& path);

@@ -1,6 +1,6 @@
 // Save Preset, Load Preset and LoadPreset of the main window.
 #include <cstdlib>
-#include <memory>
+#include <cstring>
 
 #include <wx/filename.h>
 #include <wx/filedlg.h>
@@ -8,37 +8,45 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
-#include <wx/wfstream.h>
 
+#include "presets/atomic_file.h"
+#include "presets/preset_cipher.h"
+#include "presets/preset_config_keys.h"
+#include "presets/preset_file.h"
 #include "presets/preset_format.h"
-#include "presets/preset_key.h"
-#include "presets/xtea_streams.h"
 #include "ui/main_frame.h"
 
 namespace {
 
-constexpr char LAST_PRESET_KEY[] = "LastPreset";
 constexpr char PRESET_EXTENSION[] = "mxs";
 constexpr char PRESET_WILDCARD[] = "Brannick Pedal Controller Presets (*.mxs)|*.mxs";
 
-// The file's plaintext, deciphered; as much as any decoder reads, or less if the file is shorter.
-std::vector<uint8_t> ReadPlaintext(const wxString& path)
+wxString SystemErrorText(int errorCode) { return wxString::FromUTF8(std::strerror(errorCode)); }
+
+// Why a preset file was not read, for the line before the corrupt-file message; empty when
+// it was read (its contents are then judged by the decoder).
+wxString ReadFailureReason(const wxString& path, const PresetFileBytes& file)
 {
-    std::vector<uint8_t> plaintext;
-    wxFileInputStream file(path);
-    if (!file.IsOk())
-        return plaintext;
-    XteaInputStream cipher(file, presetKey.data(), presetInitVector.data());
-    plaintext.resize(PRESET_MAX_SIZE);
-    std::size_t filled = 0;
-    while (filled < plaintext.size()) {
-        cipher.Read(plaintext.data() + filled, plaintext.size() - filled);
-        if (cipher.LastRead() == 0)
-            break;
-        filled += cipher.LastRead();
+    switch (file.status) {
+    case PresetReadStatus::ok:
+        return wxString();
+    case PresetReadStatus::notRegular:
+        return path + " is not a regular file";
+    case PresetReadStatus::tooLarge:
+        return path + wxString::Format(" is larger than %zu KiB", PRESET_FILE_LIMIT / 1024);
+    case PresetReadStatus::openFailed:
+    case PresetReadStatus::readFailed:
+        break;
     }
-    plaintext.resize(filled);
-    return plaintext;
+    return path + ": " + SystemErrorText(file.errorCode);
+}
+
+// Why a save failed, for the line after "Failed to save preset".
+wxString SaveFailureReason(const wxString& path, const FileSaveResult& result)
+{
+    if (result.status == FileSaveStatus::readOnly)
+        return wxFileName(path).GetFullName() + " is read-only";
+    return SystemErrorText(result.errorCode);
 }
 
 // A name typed without an extension gets the preset extension. The dialog only asked
@@ -56,12 +64,25 @@ bool CompleteSavePath(wxString& path)
                        "Save presets", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES;
 }
 
+// Both the file's name and its folder, absolute, so that the next chooser opens there.
+void RememberPreset(wxConfigBase& config, const wxString& path)
+{
+    wxFileName name(path);
+    name.MakeAbsolute();
+    config.Write(LAST_PRESET_KEY, name.GetFullName());
+    config.Write(LAST_PRESET_FOLDER_KEY, name.GetPath());
+    // A file that cannot be written costs the remembered folder, not a box over the window.
+    wxLogNull quiet;
+    config.Flush();
+}
+
 }  // namespace
 
 void MidiMainFrame::OnSavePreset(wxCommandEvent&)
 {
     const wxString last = config.Read(LAST_PRESET_KEY, wxString());
-    wxString path = wxFileSelector("Save presets", wxEmptyString, last, PRESET_EXTENSION, PRESET_WILDCARD,
+    const wxString folder = config.Read(LAST_PRESET_FOLDER_KEY, wxString());
+    wxString path = wxFileSelector("Save presets", folder, last, PRESET_EXTENSION, PRESET_WILDCARD,
                                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty() || !CompleteSavePath(path))
         return;
@@ -80,32 +101,15 @@ bool MidiMainFrame::SavePresetTo(const wxString& path)
     PresetRandomWords prefix{};
     for (uint32_t& word : prefix)
         word = static_cast<uint32_t>(std::rand());
-    const std::vector<uint8_t> plaintext = EncodePreset(records, prefix);
 
-    // Written to a temporary file beside the target, which replaces the target only when
-    // everything (the cipher's final partial block included) reached the disk: a failed save
-    // leaves the previous preset as it was. The stream classes' own error messages are
-    // silenced so the user sees the one line below.
-    bool saved = false;
-    {
-        wxLogNull quiet;
-        wxTempFileOutputStream file(path);
-        if (file.IsOk()) {
-            {
-                XteaOutputStream cipher(file, presetKey.data(), presetInitVector.data());
-                cipher.Write(plaintext.data(), plaintext.size());
-            }
-            saved = file.GetLastError() == wxSTREAM_NO_ERROR && file.Commit();
-        }
-        if (!saved)
-            file.Discard();
-    }
-    if (!saved) {
+    // The whole file, enciphered, replaces the previous one in one step or not at all.
+    const FileSaveResult result = SaveFileContents(path.utf8_string(), EncipherPreset(EncodePreset(records, prefix)));
+    if (result.status != FileSaveStatus::saved) {
         wxLogMessage("Failed to save preset");
+        wxLogMessage("%s", SaveFailureReason(path, result));
         return false;
     }
-    config.Write(LAST_PRESET_KEY, wxFileName(path).GetFullName());
-    config.Flush();
+    RememberPreset(config, path);
     wxLogMessage("%s", "Preset " + wxFileName(path).GetName() + " saved");
     ShowPresetName(path);
     return true;
@@ -114,7 +118,8 @@ bool MidiMainFrame::SavePresetTo(const wxString& path)
 void MidiMainFrame::OnLoadPreset(wxCommandEvent&)
 {
     const wxString last = config.Read(LAST_PRESET_KEY, wxString());
-    const wxString path = wxFileSelector("Load presets", wxEmptyString, last, PRESET_EXTENSION, PRESET_WILDCARD,
+    const wxString folder = config.Read(LAST_PRESET_FOLDER_KEY, wxString());
+    const wxString path = wxFileSelector("Load presets", folder, last, PRESET_EXTENSION, PRESET_WILDCARD,
                                          wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (!path.empty())
         LoadPreset(path);
@@ -122,8 +127,14 @@ void MidiMainFrame::OnLoadPreset(wxCommandEvent&)
 
 void MidiMainFrame::LoadPreset(const wxString& path)
 {
-    const std::vector<uint8_t> plaintext = ReadPlaintext(path);
-    const DecodedPreset preset = DecodePreset(plaintext.data(), plaintext.size());
+    const PresetFileBytes file = ReadPresetFileBytes(path.utf8_string());
+    const wxString reason = ReadFailureReason(path, file);
+    if (!reason.empty()) {
+        wxLogMessage("%s", reason);
+        wxLogMessage("Error: corrupt or invalid preset file");
+        return;
+    }
+    const DecodedPreset preset = DecodePresetFile(file.bytes.data(), file.bytes.size());
     if (preset.status == PresetStatus::newerVersion) {
         wxLogMessage("Unable to load preset file: it was saved by a newer version");
         return;
@@ -144,8 +155,7 @@ void MidiMainFrame::LoadPreset(const wxString& path)
     wxCommandEvent none;
     OnSliderChanged(none);
     ownValues = true;
-    config.Write(LAST_PRESET_KEY, wxFileName(path).GetFullName());
-    config.Flush();
+    RememberPreset(config, path);
     wxLogMessage("%s", "Preset " + wxFileName(path).GetName() + " loaded");
     ShowPresetName(path);
     Thaw();

@@ -23,6 +23,7 @@
 #include "curve/sensor_colours.h"
 #include "plot/xyplot.h"
 #include "ui/app_icons.h"
+#include "ui/config_store.h"
 #include "ui/controller_names.h"
 #include "ui/frame_tables.h"
 #include "ui/ids.h"
@@ -34,18 +35,6 @@ const char BASE_TITLE[] = "Brannick MIDI Pedal Controller";
 namespace {
 
 const wxSize CONTROL_SIZE(CONTROL_WIDTH, -1);
-
-// The configuration store is a per-user file in the XDG config directory, with the
-// machine-wide file as a read fallback. The directory may not exist yet on a fresh
-// account, and the store would then silently fail to save.
-long PrepareUserConfigFile()
-{
-    wxStandardPaths::Get().SetFileLayout(wxStandardPaths::FileLayout_XDG);
-    const wxString dir = wxStandardPaths::Get().GetUserConfigDir();
-    if (!wxFileName::DirExists(dir))
-        wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
-    return wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE;
-}
 
 wxArrayString ChannelEntries()
 {

@@ -1,5 +1,8 @@
 // The executable's command line: at most one preset path, no switches.
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -84,5 +87,61 @@ TEST(CommandLine, WithOnePathLoadsThatPresetAfterTheReadBackAndUploadsIt)
     EXPECT_LT(text.find(readBack), text.find(writeBending));
     EXPECT_TRUE(program.Running());
 }
+
+void WritePreset(const std::string& path)
+{
+    PresetRecords records{DefaultPresetRecord(0)};
+    const std::vector<uint8_t> bytes = EncipherPreset(EncodePreset(records, PresetRandomWords{}));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+}
+
+struct UnreadablePath {
+    const char* name;
+    std::function<std::string(const std::string& dir)> make;  // makes it, returns its path
+};
+
+void PrintTo(const UnreadablePath& c, std::ostream* out) { *out << c.name; }
+
+class UnreadablePathTest : public ::testing::TestWithParam<UnreadablePath> {};
+
+// The window opens without the preset and goes on working: a later start's preset, handed
+// over to it, is loaded.
+TEST_P(UnreadablePathTest, OpensTheWindowWithoutItAndStaysResponsive)
+{
+    const std::string dir = TestHome() + "/command-line-" + GetParam().name;
+    std::filesystem::create_directories(dir);
+    ChildProgram program(BRK_EXECUTABLE, {GetParam().make(dir)}, VirtualUnitEnvironment());
+    ASSERT_TRUE(WaitForWindowOfProcess(program.Pid(), "Brannick MIDI Pedal Controller", START_TIMEOUT_MS));
+
+    const std::string preset = dir + "/Later.mxs";
+    WritePreset(preset);
+    ChildProgram second(BRK_EXECUTABLE, {preset}, VirtualUnitEnvironment());
+    EXPECT_TRUE(second.WaitForExit(START_TIMEOUT_MS));
+    EXPECT_TRUE(WaitForWindowOfProcess(program.Pid(), "Brannick MIDI Pedal Controller - Later", START_TIMEOUT_MS));
+    EXPECT_TRUE(program.Running());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, UnreadablePathTest,
+    ::testing::Values(UnreadablePath{"Fifo",
+                                     [](const std::string& dir) {
+                                         const std::string path = dir + "/fifo.mxs";
+                                         mkfifo(path.c_str(), 0600);
+                                         return path;
+                                     }},
+                      UnreadablePath{"DevZero", [](const std::string&) { return std::string("/dev/zero"); }},
+                      UnreadablePath{"Directory",
+                                     [](const std::string& dir) {
+                                         std::filesystem::create_directories(dir + "/folder.mxs");
+                                         return dir + "/folder.mxs";
+                                     }},
+                      UnreadablePath{"MegabyteFile",
+                                     [](const std::string& dir) {
+                                         const std::string path = dir + "/huge.mxs";
+                                         std::ofstream(path, std::ios::binary) << std::string(1024 * 1024, 'x');
+                                         return path;
+                                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

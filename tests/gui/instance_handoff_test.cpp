@@ -3,10 +3,14 @@
 // untrusted private directory. The instances are real processes of the executable, watched
 // from outside through their windows and files; where the running instance's log pane must
 // be read, this test process plays the running instance with the program's own classes.
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -15,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,10 +27,14 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/msgdlg.h>
 #include <wx/snglinst.h>
 #include <wx/utils.h>
 
+#include "app/handoff_service.h"
+#include "app/handoff_socket.h"
 #include "app/instance_handoff.h"
+#include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
 #include "presets/preset_cipher.h"
 #include "presets/preset_format.h"
@@ -408,37 +417,264 @@ TEST_F(HandoffTest, UntrustedFallbackDirectoryMeansNoHandoff)
     EXPECT_TRUE(fs::is_empty(decoy));
 }
 
-// The test process talks to a running instance directly, as a start of another program could.
-TEST_F(HandoffTest, TopicInAnyLetterCase)
+std::string SocketPath(const std::string& directory)
 {
-    auto first = StartFirst();
-    const std::string socket = runtimeDir + "/BRKMidiPedalCtrl-" + LoginName() + ".socket";
-    ASSERT_TRUE(S_ISSOCK(Mode(socket)));
+    return directory + "/BRKMidiPedalCtrl-" + LoginName() + ".socket";
+}
 
-    struct TopicCase {
-        const char* topic;
-        bool accepted;
-    };
-    for (const TopicCase& c : {TopicCase{"BRKMidiPedalCtrl", true}, TopicCase{"brkmidipedalctrl", true},
-                               TopicCase{"BRKMIDIPEDALCTRL", true}, TopicCase{"BRKMidiPedal", false},
-                               TopicCase{"", false}}) {
-        SCOPED_TRACE(c.topic);
-        MidiClient client;
-        std::unique_ptr<wxConnectionBase> connection(client.MakeConnection("localhost", socket, c.topic));
-        EXPECT_EQ(connection != nullptr, c.accepted);
-        if (connection)
-            connection->Disconnect();
+// A connection to the instance's socket that sends whatever a test wants, as a local
+// program other than this one could.
+class RawClient {
+public:
+    explicit RawClient(const std::string& socketPath) : fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+        connected = fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawClient()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool Connected() const { return connected; }
+
+    // Sends as much as the peer takes; it may hang up on the way.
+    void Send(const std::string& bytes)
+    {
+        std::size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            sent += static_cast<std::size_t>(n);
+        }
     }
 
-    // Refusals leave the instance as it was, and able to serve.
-    MidiClient client;
-    std::unique_ptr<wxConnectionBase> connection(client.MakeConnection("localhost", socket, "BRKMidiPedalCtrl"));
-    EXPECT_TRUE(connection);
-    EXPECT_EQ(MappedTitles(first->Pid()), Only(BASE_TITLE));
+    // Whatever the instance sent before it closed the connection; none while it keeps it
+    // open for `timeoutMs`.
+    std::optional<std::string> ReplyBeforeClose(int timeoutMs)
+    {
+        std::string reply;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd ready{fd, POLLIN, 0};
+            if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                return std::nullopt;
+            char buffer[256];
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return reply;  // closed (or reset, after a request it refused to read)
+            reply.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+private:
+    int fd;
+    bool connected = false;
+};
+
+// Resident memory of a process, in KiB.
+long ResidentKiB(int pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
 }
+
+std::size_t OpenDescriptors(int pid)
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        ++count;
+    return count;
+}
+
+struct HostileRequest {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const HostileRequest& c, std::ostream* out) { *out << c.name; }
+
+class HostileRequestTest : public HandoffTest, public ::testing::WithParamInterface<HostileRequest> {};
+
+// Each is dropped without an answer, and the window goes on serving second starts.
+TEST_P(HostileRequestTest, IsDroppedWithoutAReplyAndTheWindowServesOn)
+{
+    auto first = StartFirst();
+    {
+        RawClient client(SocketPath(runtimeDir));
+        ASSERT_TRUE(client.Connected());
+        client.Send(GetParam().bytes);
+        EXPECT_EQ(client.ReplyBeforeClose(HANDOFF_TIMEOUT_MS), std::string());
+    }
+    const std::string preset = TestHome() + "/presets/After.mxs";
+    WritePreset(preset);
+    ExpectHandedOver(*RunSecond({preset}));
+    EXPECT_TRUE(WaitUntil([&] { return MappedTitles(first->Pid()) == Only(TitleWithPreset("After")); },
+                          HANDOFF_TIMEOUT_MS));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handoff, HostileRequestTest,
+    ::testing::Values(
+        // The toolkit's old protocol: a command byte and a size the old server allocated at once.
+        HostileRequest{"HugeSizeClaim", std::string("\x05\xf0\xff\xff\xff\xff\xff\xff\x7f", 9)},
+        HostileRequest{"MegabytePath", "/" + std::string(1024 * 1024, 'a') + std::string(1, '\0')},
+        HostileRequest{"NotUtf8", std::string("/tmp/\xff\xfe.mxs\0", 12)},
+        HostileRequest{"TwoRequests", std::string("/a.mxs\0/b.mxs\0", 14)},
+        HostileRequest{"Silent", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HandoffTest, ACrowdOfSilentConnectionsNeitherHoldsTheWindowNorItsMemory)
+{
+    auto first = StartFirst();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const long before = ResidentKiB(first->Pid());
+    ASSERT_GT(before, 0);
+    const std::size_t descriptorsBefore = OpenDescriptors(first->Pid());
+
+    constexpr int CROWD = 2000;
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int i = 0; i < CROWD; ++i) {
+        crowd.push_back(std::make_unique<RawClient>(SocketPath(runtimeDir)));
+        ASSERT_TRUE(crowd.back()->Connected()) << i;
+    }
+    // The instance holds a bounded number of them at once (the margin is for descriptors the
+    // toolkit may open meanwhile; 2000 held connections would be far beyond it).
+    constexpr std::size_t MARGIN = 32;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LE(OpenDescriptors(first->Pid()), descriptorsBefore + HANDOFF_MAX_CONNECTIONS + MARGIN);
+    // Still connected, all of them: the next start is served all the same.
+    const std::string preset = TestHome() + "/presets/Crowd.mxs";
+    WritePreset(preset);
+    ExpectHandedOver(*RunSecond({preset}));
+    EXPECT_TRUE(WaitUntil([&] { return MappedTitles(first->Pid()) == Only(TitleWithPreset("Crowd")); },
+                          HANDOFF_TIMEOUT_MS));
+    // Room for the loaded preset's redrawing; a request buffer per held connection, or one
+    // sized by what a peer claims, would be far beyond it.
+    constexpr long ALLOWED_GROWTH_KIB = 16 * 1024;
+    EXPECT_LT(ResidentKiB(first->Pid()) - before, ALLOWED_GROWTH_KIB);
+}
+
+TEST_F(HandoffTest, ClosingTheWindowWithASilentClientConnectedEndsTheProcess)
+{
+    auto first = StartFirst();
+    RawClient silent(SocketPath(runtimeDir));
+    ASSERT_TRUE(silent.Connected());
+    RawClient partial(SocketPath(runtimeDir));
+    ASSERT_TRUE(partial.Connected());
+    partial.Send("/half/a/path");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    const unsigned long window = MappedWindowId(first->Pid(), BASE_TITLE);
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(AskToClose(window));
+    ASSERT_TRUE(first->WaitForExit(HANDOFF_TIMEOUT_MS));
+    EXPECT_EQ(first->ExitCode(), 0);
+    EXPECT_TRUE(fs::is_empty(runtimeDir));
+}
+
+// A runtime directory too deep for a socket's address: the instances meet in the private
+// folder under TMPDIR instead, and the second start's preset opens.
+TEST_F(HandoffTest, RuntimeDirectoryTooDeepForTheSocketFallsBackToTheTemporaryFolder)
+{
+    std::string deep = runtimeDir;
+    while (deep.size() < 120)
+        deep += "/deeper-and-deeper";
+    fs::create_directories(deep);
+    chmod(deep.c_str(), 0700);
+    const std::string temp = TestHome() + "/tmp-deep";
+    fs::create_directories(temp);
+    const std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", deep}, {"TMPDIR", temp}};
+
+    auto first = StartFirst(env);
+    const std::string fallback = temp + "/brk-midi-pedal-" + std::to_string(getuid());
+    EXPECT_TRUE(S_ISSOCK(Mode(SocketPath(fallback))));
+    EXPECT_TRUE(fs::is_empty(deep));
+
+    const std::string preset = TestHome() + "/presets/Deep.mxs";
+    WritePreset(preset);
+    ExpectHandedOver(*RunSecond({preset}, env));
+    EXPECT_TRUE(WaitUntil([&] { return MappedTitles(first->Pid()) == Only(TitleWithPreset("Deep")); },
+                          HANDOFF_TIMEOUT_MS));
+}
+
+// No socket can be made (a folder is in its place): the first start then holds no lock either,
+// and a later start opens its own window with its preset instead of reporting "busy".
+TEST_F(HandoffTest, WithoutASocketNoStartIsTurnedAway)
+{
+    fs::create_directories(SocketPath(runtimeDir));
+    auto first = StartFirst();
+    const std::string preset = TestHome() + "/presets/Alone.mxs";
+    WritePreset(preset);
+    const std::string title = TitleWithPreset("Alone");
+    auto second =
+        Start({preset}, {}, [&](ChildProgram& c) { return MappedTitles(c.Pid()) == Only(title); }, START_TIMEOUT_MS);
+    EXPECT_EQ(MappedTitles(second->Pid()), Only(title)) << second->Stderr();
+    EXPECT_TRUE(first->Running());
+    EXPECT_TRUE(second->Running());
+}
+
+struct UnreadablePreset {
+    const char* name;
+    std::function<std::string(const std::string& dir)> make;  // makes it, returns its path
+};
+
+void PrintTo(const UnreadablePreset& c, std::ostream* out) { *out << c.name; }
+
+class UnreadablePresetTest : public HandoffTest, public ::testing::WithParamInterface<UnreadablePreset> {};
+
+// Refused by the running window, which then takes the next start's preset at once.
+TEST_P(UnreadablePresetTest, HandedOverIsRefusedAndTheNextStartIsServed)
+{
+    const std::string dir = TestHome() + "/unreadable-" + GetParam().name;
+    fs::create_directories(dir);
+    const std::string path = GetParam().make(dir);
+    auto first = StartFirst();
+    ExpectHandedOver(*RunSecond({path}));
+
+    const std::string preset = TestHome() + "/presets/Next.mxs";
+    WritePreset(preset);
+    ExpectHandedOver(*RunSecond({preset}));
+    EXPECT_TRUE(WaitUntil([&] { return MappedTitles(first->Pid()) == Only(TitleWithPreset("Next")); },
+                          HANDOFF_TIMEOUT_MS));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handoff, UnreadablePresetTest,
+    ::testing::Values(UnreadablePreset{"Fifo",
+                                       [](const std::string& dir) {
+                                           const std::string path = dir + "/fifo.mxs";
+                                           mkfifo(path.c_str(), 0600);
+                                           return path;
+                                       }},
+                      UnreadablePreset{"DevZero", [](const std::string&) { return std::string("/dev/zero"); }},
+                      UnreadablePreset{"Directory",
+                                       [](const std::string& dir) {
+                                           fs::create_directories(dir + "/folder.mxs");
+                                           return dir + "/folder.mxs";
+                                       }},
+                      UnreadablePreset{"MegabyteFile",
+                                       [](const std::string& dir) {
+                                           const std::string path = dir + "/huge.mxs";
+                                           std::ofstream(path, std::ios::binary) << std::string(1024 * 1024, 'x');
+                                           return path;
+                                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The running instance is this test process, so that its log pane can be read: the same
 // lock, service and window as the program's, and the real executable as the second start.
+// Raising is counted on its way to the toolkit: without a window manager it has no effect
+// that could be seen.
 class InProcessHandoffTest : public MainFrameTest {
 protected:
     void SetUp() override
@@ -455,10 +691,14 @@ protected:
         wxTheApp->SetTopWindow(frame);
         const auto endpoint = FindHandoffEndpoint();
         ASSERT_TRUE(endpoint);
+        socketPath = endpoint->servicePath.utf8_string();
         checker = std::make_unique<wxSingleInstanceChecker>();
         ASSERT_TRUE(checker->Create(endpoint->lockName, endpoint->directory));
         ASSERT_FALSE(checker->IsAnotherRunning());
-        server = OfferHandoffService(endpoint->servicePath);
+        server = OfferHandoffService(endpoint->servicePath, [this](wxTopLevelWindow& window) {
+            ++raised;
+            RaiseWithToolkit(window);
+        });
         ASSERT_TRUE(server);
     }
 
@@ -481,13 +721,30 @@ protected:
         RunEventLoopFor(200);
     }
 
+    // One request from another thread, this thread's loop serving it meanwhile; the reply.
+    std::optional<HandoffReply> Request(const std::string& path)
+    {
+        std::optional<HandoffReply> reply;
+        std::atomic<bool> done{false};
+        std::thread client([&] {
+            reply = RequestHandoff(socketPath, path, HANDOFF_TIMEOUT_MS);
+            done = true;
+        });
+        RunEventLoopUntil([&] { return done.load(); }, 2 * HANDOFF_TIMEOUT_MS);
+        client.join();
+        RunEventLoopFor(100);
+        return reply;
+    }
+
     std::string runtimeDir;
     std::string previousRuntimeDir;
+    std::string socketPath;
     std::unique_ptr<wxSingleInstanceChecker> checker;
-    std::unique_ptr<MidiServer> server;
+    std::unique_ptr<HandoffServer> server;
+    int raised = 0;
 };
 
-TEST_F(InProcessHandoffTest, HandedPathIsLoadedAndLogged)
+TEST_F(InProcessHandoffTest, HandedPathIsLoadedAndLoggedWithoutRaising)
 {
     const std::string preset = TestHome() + "/presets/Stage Ω.mxs";
     WritePreset(preset);
@@ -495,29 +752,105 @@ TEST_F(InProcessHandoffTest, HandedPathIsLoadedAndLogged)
     EXPECT_EQ(frame->GetTitle().utf8_string(), TitleWithPreset("Stage Ω"));
     const std::vector<std::string> log = LogMessages(frame);
     EXPECT_NE(std::find(log.begin(), log.end(), "Preset Stage Ω loaded"), log.end()) << log.back();
+    EXPECT_EQ(raised, 0);
 }
 
-// A peer that is not this program may send data of any kind: only text is taken for a
-// path, and nothing else reaches the toolkit's text helper (which would assert).
-TEST_F(InProcessHandoffTest, DataThatIsNoTextIsIgnored)
-{
-    const std::vector<std::string> before = LogMessages(frame);
-    MidiConnection connection;
-    connection.SetConnected(false);  // made here, not by a server: nothing to disconnect
-    const char odd[] = {'/', 'x', '\0'};
-    EXPECT_FALSE(connection.OnExecute("BRKMidiPedalCtrl", odd, sizeof odd, wxIPC_PRIVATE));
-    EXPECT_FALSE(connection.OnExecute("BRKMidiPedalCtrl", odd, sizeof odd, wxIPC_UNICODETEXT));
-    EXPECT_EQ(frame->GetTitle().utf8_string(), BASE_TITLE);
-    EXPECT_EQ(LogMessages(frame), before);
-}
-
-TEST_F(InProcessHandoffTest, EmptyPathLoadsNothing)
+TEST_F(InProcessHandoffTest, EmptyPathRaisesTheWindowAndLoadsNothing)
 {
     const std::vector<std::string> before = LogMessages(frame);
     HandOver({});
+    EXPECT_EQ(raised, 1);
     EXPECT_EQ(frame->GetTitle().utf8_string(), BASE_TITLE);
     EXPECT_EQ(LogMessages(frame), before);
 }
+
+// A peer that is not this program may send bytes that are no path: dropped unanswered,
+// and nothing of them reaches the window.
+TEST_F(InProcessHandoffTest, ARequestThatIsNoTextLoadsNothing)
+{
+    const std::vector<std::string> before = LogMessages(frame);
+    RawClient client(socketPath);
+    ASSERT_TRUE(client.Connected());
+    client.Send(std::string("/x\xff.mxs\0", 8));
+    std::optional<std::string> reply;
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        reply = client.ReplyBeforeClose(HANDOFF_TIMEOUT_MS);
+        done = true;
+    });
+    RunEventLoopUntil([&] { return done.load(); }, 2 * HANDOFF_TIMEOUT_MS);
+    reader.join();
+    RunEventLoopFor(100);
+    EXPECT_EQ(reply, std::string());
+    EXPECT_EQ(frame->GetTitle().utf8_string(), BASE_TITLE);
+    EXPECT_EQ(LogMessages(frame), before);
+    EXPECT_EQ(raised, 0);
+}
+
+// The box a second start shows when the running instance does not take its path.
+TEST(HandoffBusyMessage, AsksToCloseDialogsAndRetry)
+{
+    std::string message;
+    OnNextModalDialog([&](wxDialog* dialog) {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        ASSERT_NE(box, nullptr);
+        message = box->GetMessage().utf8_string();
+        CloseModalDialog(dialog, wxID_OK);
+    });
+    HandOverToRunningInstance(TestHome() + "/nobody-listens.socket", "/some/preset.mxs");
+    EXPECT_EQ(message,
+              "Sorry, the existing instance may be too busy to respond.\nPlease close any open dialogs and retry.");
+}
+
+// Every kind of modal dialog the window shows; each is open when the handoff arrives.
+struct ModalDialogCase {
+    const char* name;
+    std::function<void(MidiMainFrame*)> show;  // returns when the dialog has been closed
+};
+
+void PrintTo(const ModalDialogCase& c, std::ostream* out) { *out << c.name; }
+
+class ModalDialogHandoffTest : public InProcessHandoffTest, public ::testing::WithParamInterface<ModalDialogCase> {};
+
+TEST_P(ModalDialogHandoffTest, HandoffIsRefusedWhileTheDialogIsOpen)
+{
+    const std::string preset = TestHome() + "/presets/Under.mxs";
+    WritePreset(preset);
+    const wxString title = frame->GetTitle();
+    std::optional<HandoffReply> reply;
+    bool titleUnchanged = false;
+    OnNextModalDialog([&](wxDialog* dialog) {
+        reply = Request(preset);
+        titleUnchanged = frame->GetTitle() == title;
+        CloseModalDialog(dialog, wxID_CANCEL);
+    });
+    GetParam().show(frame);
+    RunEventLoopFor(100);
+    EXPECT_EQ(reply, HandoffReply::busy);
+    EXPECT_TRUE(titleUnchanged);
+    EXPECT_EQ(frame->GetTitle(), title);
+
+    // Closed, the dialog no longer stands in the way.
+    EXPECT_EQ(Request(preset), HandoffReply::ok);
+    EXPECT_EQ(frame->GetTitle().utf8_string(), TitleWithPreset("Under"));
+}
+
+void Press(MidiMainFrame* frame, wxEventType type, int id) { MainFrameProbe(frame).Command(type, id); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Handoff, ModalDialogHandoffTest,
+    ::testing::Values(
+        ModalDialogCase{"SaveChooser", [](MidiMainFrame* f) { Press(f, wxEVT_BUTTON, wxID_SAVE); }},
+        ModalDialogCase{"LoadChooser", [](MidiMainFrame* f) { Press(f, wxEVT_BUTTON, wxID_OPEN); }},
+        ModalDialogCase{"AboutBox", [](MidiMainFrame* f) { Press(f, wxEVT_MENU, wxID_ABOUT); }},
+        ModalDialogCase{"MessageBox",
+                        [](MidiMainFrame* f) { wxMessageBox("A question", BASE_TITLE, wxYES_NO, f); }},
+        ModalDialogCase{"ToolkitDialog",
+                        [](MidiMainFrame* f) {
+                            wxDialog dialog(f, wxID_ANY, "A dialog of the toolkit's own");
+                            dialog.ShowModal();
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // Saving and loading presets through the window: files, title, log, LastPreset, upload.
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
 #include "presets/preset_cipher.h"
+#include "presets/preset_config_keys.h"
 #include "presets/preset_format.h"
 #include "virtual_pedal.h"
 
@@ -81,7 +84,7 @@ TEST_F(PresetCommandsTest, SaveThenLoadRestoresEveryFieldAndNamesThePreset)
     EXPECT_EQ(fs::file_size(path), 133u);
     EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller - Live 100%s");
     EXPECT_EQ(LogMessages(frame).back(), "Preset Live 100%s saved");
-    EXPECT_EQ(probe.Config().Read("LastPreset", wxString()), "Live 100%s.mxs");
+    EXPECT_EQ(probe.Config().Read(LAST_PRESET_KEY, wxString()), "Live 100%s.mxs");
     // It persists in the per-user file under the XDG config directory.
     const fs::path configFile =
         fs::path(std::getenv("XDG_CONFIG_HOME")) / (wxTheApp->GetAppName().utf8_string() + ".conf");
@@ -115,7 +118,7 @@ TEST_F(PresetCommandsTest, SaveThenLoadRestoresEveryFieldAndNamesThePreset)
     EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller - Live 100%s");
     EXPECT_EQ(LogMessages(frame).back(), "Preset Live 100%s loaded");
     EXPECT_TRUE(probe.MakePermanentButton()->IsEnabled());
-    EXPECT_EQ(probe.Config().Read("LastPreset", wxString()), "Live 100%s.mxs");
+    EXPECT_EQ(probe.Config().Read(LAST_PRESET_KEY, wxString()), "Live 100%s.mxs");
 }
 
 TEST_F(PresetCommandsTest, SavesWithTheSlidersPositionsNotTheRecordsParameters)
@@ -150,54 +153,278 @@ TEST_F(PresetCommandsTest, RefusedFilesChangeNothing)
     damaged[100] ^= 0x01;
     WriteFile(dir / "damaged.mxs", damaged);
     WriteFile(dir / "empty.mxs", {});
+    // Nothing ever writes to it: opening it for reading the usual way would wait forever.
+    ASSERT_EQ(mkfifo((dir / "fifo.mxs").c_str(), 0600), 0);
+    fs::create_directory(dir / "folder.mxs");
+    // A valid preset at its head, so that only the size can be the reason.
+    std::vector<uint8_t> huge = ReadFile(dir / "good.mxs");
+    huge.resize(1024 * 1024);
+    WriteFile(dir / "huge.mxs", huge);
 
     probe.Slider(0)->SetValue(5);
     const wxString title = frame->GetTitle();
-    const std::pair<const char*, const char*> cases[] = {
-        {"newer.mxs", "Unable to load preset file: it was saved by a newer version"},
-        {"damaged.mxs", "Error: corrupt or invalid preset file"},
-        {"empty.mxs", "Error: corrupt or invalid preset file"},
-        {"missing.mxs", "Error: corrupt or invalid preset file"},
+    const std::string corrupt = "Error: corrupt or invalid preset file";
+    struct RefusedCase {
+        std::string path;
+        std::string reason;  // the line before the last one; empty when there is none
+        std::string message;
     };
-    for (const auto& [name, message] : cases) {
-        frame->LoadPreset((dir / name).string());
-        EXPECT_EQ(LogMessages(frame).back(), message) << name;
-        EXPECT_EQ(probe.Slider(0)->GetValue(), 5) << name;
-        EXPECT_EQ(frame->GetTitle(), title) << name;
-        EXPECT_FALSE(probe.UploadTimer().IsRunning()) << name;
+    const RefusedCase cases[] = {
+        {(dir / "newer.mxs").string(), "", "Unable to load preset file: it was saved by a newer version"},
+        {(dir / "damaged.mxs").string(), "", corrupt},
+        {(dir / "empty.mxs").string(), "", corrupt},
+        {(dir / "missing.mxs").string(), (dir / "missing.mxs").string() + ": No such file or directory", corrupt},
+        {(dir / "fifo.mxs").string(), (dir / "fifo.mxs").string() + " is not a regular file", corrupt},
+        {"/dev/zero", "/dev/zero is not a regular file", corrupt},
+        {(dir / "folder.mxs").string(), (dir / "folder.mxs").string() + " is not a regular file", corrupt},
+        {(dir / "huge.mxs").string(), (dir / "huge.mxs").string() + " is larger than 64 KiB", corrupt},
+    };
+    for (const RefusedCase& c : cases) {
+        const size_t before = LogMessages(frame).size();
+        frame->LoadPreset(c.path);
+        const std::vector<std::string> log = LogMessages(frame);
+        ASSERT_EQ(log.size(), before + (c.reason.empty() ? 1 : 2)) << c.path;
+        EXPECT_EQ(log.back(), c.message) << c.path;
+        if (!c.reason.empty()) {
+            EXPECT_EQ(log[log.size() - 2], c.reason) << c.path;
+        }
+        EXPECT_EQ(probe.Slider(0)->GetValue(), 5) << c.path;
+        EXPECT_EQ(frame->GetTitle(), title) << c.path;
+        EXPECT_FALSE(probe.UploadTimer().IsRunning()) << c.path;
     }
 }
 
+// A real write failure even as root: the file size limit, with SIGXFSZ ignored so the
+// write reports EFBIG instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limited = saved;
+        limited.rlim_cur = bytes;
+        previous = signal(SIGXFSZ, SIG_IGN);
+        applied = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, previous);
+    }
+    bool Applied() const { return applied; }
+
+private:
+    rlimit saved{};
+    void (*previous)(int) = nullptr;
+    bool applied = false;
+};
+
 TEST_F(PresetCommandsTest, AFailedSaveKeepsThePreviousFileAndLeavesNoTemporaryFile)
 {
+    static_assert(PRESET_FILE_SIZE == 133, "the limits below cut into the file's whole blocks and its final part");
     const fs::path path = dir / "keep.mxs";
     ASSERT_TRUE(Save(path));
     const std::vector<uint8_t> before = ReadFile(path);
     const wxString title = frame->GetTitle();
 
-    // A real write failure even as root: the file size limit, with SIGXFSZ ignored so the
-    // write reports EFBIG instead of ending the process.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 64;
-    auto* previous = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-    const bool result = Save(path);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previous);
-
-    EXPECT_FALSE(result);
-    EXPECT_EQ(LogMessages(frame).back(), "Failed to save preset");
-    EXPECT_EQ(ReadFile(path), before);
-    EXPECT_EQ(Entries(dir), std::vector<std::string>{"keep.mxs"});
-    EXPECT_EQ(frame->GetTitle(), title);
+    struct LimitCase {
+        rlim_t bytes;
+        const char* what;
+    };
+    // 64: the file breaks off among the cipher's whole blocks. 128: every whole block is
+    // written and only the final partial block (133 = 16 * 8 + 5) fails to reach the disk.
+    for (const LimitCase& c : {LimitCase{64, "among whole blocks"}, LimitCase{128, "the final partial block"}}) {
+        SCOPED_TRACE(c.what);
+        bool result = true;
+        {
+            FileSizeLimit limit(c.bytes);
+            ASSERT_TRUE(limit.Applied());
+            result = Save(path);
+        }
+        EXPECT_FALSE(result);
+        const std::vector<std::string> log = LogMessages(frame);
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2], "Failed to save preset");
+        EXPECT_EQ(log.back(), "File too large");
+        EXPECT_EQ(ReadFile(path), before);
+        EXPECT_EQ(Entries(dir), std::vector<std::string>{"keep.mxs"});
+        EXPECT_EQ(frame->GetTitle(), title);
+    }
 
     const size_t lines = LogMessages(frame).size();
     EXPECT_FALSE(Save(dir / "no such directory" / "x.mxs"));
-    EXPECT_EQ(LogMessages(frame).size(), lines + 1);  // only our own line
-    EXPECT_EQ(LogMessages(frame).back(), "Failed to save preset");
+    const std::vector<std::string> log = LogMessages(frame);
+    ASSERT_EQ(log.size(), lines + 2);  // only our own lines, none of the toolkit's
+    EXPECT_EQ(log[lines], "Failed to save preset");
+    EXPECT_EQ(log[lines + 1], "No such file or directory");
     EXPECT_EQ(Entries(dir), std::vector<std::string>{"keep.mxs"});
+}
+
+mode_t ModeBits(const fs::path& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+ino_t Inode(const fs::path& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(PresetCommandsTest, SavingThroughALinkReplacesItsTargetAndKeepsTheLink)
+{
+    const fs::path target = dir / "store" / "real.mxs";
+    fs::create_directories(target.parent_path());
+    WriteFile(target, {1, 2, 3});
+    chmod(target.c_str(), 0640);
+    const fs::path link = dir / "link.mxs";
+    fs::create_symlink("store/real.mxs", link);
+
+    ASSERT_TRUE(Save(link));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), "store/real.mxs");
+    const std::vector<uint8_t> bytes = ReadFile(target);
+    EXPECT_EQ(bytes.size(), PRESET_FILE_SIZE);
+    EXPECT_EQ(DecodePresetFile(bytes.data(), bytes.size()).status, PresetStatus::ok);
+    EXPECT_EQ(ModeBits(target), 0640u);
+    // The temporary file went into the target's folder and is gone again.
+    EXPECT_EQ(Entries(target.parent_path()), std::vector<std::string>{"real.mxs"});
+    EXPECT_EQ(Entries(dir), (std::vector<std::string>{"link.mxs", "store"}));
+}
+
+TEST_F(PresetCommandsTest, AReadOnlyPresetIsRefusedAndLeftAlone)
+{
+    const fs::path path = dir / "locked.mxs";
+    ASSERT_TRUE(Save(path));
+    chmod(path.c_str(), 0444);
+    const std::vector<uint8_t> before = ReadFile(path);
+    const ino_t inode = Inode(path);
+
+    EXPECT_FALSE(Save(path));
+    const std::vector<std::string> log = LogMessages(frame);
+    EXPECT_EQ(log[log.size() - 2], "Failed to save preset");
+    EXPECT_EQ(log.back(), "locked.mxs is read-only");
+    EXPECT_EQ(ReadFile(path), before);
+    EXPECT_EQ(Inode(path), inode);
+    EXPECT_EQ(ModeBits(path), 0444u);
+}
+
+// The folder's permissions forbid new names there (root would get past them, so the program
+// goes by the bits): the writable preset is rewritten where it is.
+TEST_F(PresetCommandsTest, AWritablePresetInAReadOnlyFolderIsRewrittenInPlace)
+{
+    MainFrameProbe probe(frame);
+    const fs::path path = dir / "fixed" / "live.mxs";
+    fs::create_directories(path.parent_path());
+    ASSERT_TRUE(Save(path));
+    const ino_t inode = Inode(path);
+    chmod(path.parent_path().c_str(), 0555);
+
+    probe.Slider(0)->SetValue(42);
+    const bool saved = Save(path);
+    chmod(path.parent_path().c_str(), 0755);
+
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(LogMessages(frame).back(), "Preset live saved");
+    EXPECT_EQ(Inode(path), inode);
+    const std::vector<uint8_t> bytes = ReadFile(path);
+    const DecodedPreset decoded = DecodePresetFile(bytes.data(), bytes.size());
+    ASSERT_EQ(decoded.status, PresetStatus::ok);
+    EXPECT_EQ(decoded.records[0].parameters[0], 42);
+    EXPECT_EQ(Entries(path.parent_path()), std::vector<std::string>{"live.mxs"});
+
+    // Failing there, the old contents come back.
+    chmod(path.parent_path().c_str(), 0555);
+    bool result = true;
+    {
+        FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.Applied());
+        result = Save(path);
+    }
+    chmod(path.parent_path().c_str(), 0755);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(LogMessages(frame).back(), "File too large");
+    EXPECT_EQ(ReadFile(path), bytes);
+}
+
+// GTK's file chooser, driven through its own functions (the toolkit offers no way to pick a
+// file in a native chooser): taken from the GTK library the toolkit has loaded.
+struct FileChooser {
+    using SetText = int (*)(void*, const char*);
+    using SetName = void (*)(void*, const char*);
+    using GetText = char* (*)(void*);
+    using Free = void (*)(void*);
+    SetText setCurrentFolder = reinterpret_cast<SetText>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_set_current_folder"));
+    SetName setCurrentName = reinterpret_cast<SetName>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_set_current_name"));
+    GetText getCurrentFolder = reinterpret_cast<GetText>(dlsym(RTLD_DEFAULT, "gtk_file_chooser_get_current_folder"));
+
+    Free free = reinterpret_cast<Free>(dlsym(RTLD_DEFAULT, "g_free"));
+
+    bool Loaded() const { return setCurrentFolder && setCurrentName && getCurrentFolder && free; }
+
+    // A string GTK handed over, freed.
+    std::string Take(char* text) const
+    {
+        const std::string result = text ? text : "";
+        free(text);
+        return result;
+    }
+};
+
+// Runs this process's working directory elsewhere, where a chooser without a folder would save.
+class ScopedWorkingDirectory {
+public:
+    explicit ScopedWorkingDirectory(const fs::path& dir) : previous(fs::current_path()) { fs::current_path(dir); }
+    ~ScopedWorkingDirectory() { fs::current_path(previous); }
+
+private:
+    fs::path previous;
+};
+
+TEST_F(PresetCommandsTest, BothChoosersStartInTheFolderOfTheLastPreset)
+{
+    MainFrameProbe probe(frame);
+    FileChooser chooser;
+    ASSERT_TRUE(chooser.Loaded());
+    const fs::path elsewhere = dir / "elsewhere";
+    const fs::path presets = dir / "presets";
+    fs::create_directories(elsewhere);
+    fs::create_directories(presets);
+    ScopedWorkingDirectory cwd(elsewhere);
+
+    // The first save: the user walks to the presets folder and names the file.
+    OnNextModalDialog([&](wxDialog* dialog) {
+        chooser.setCurrentFolder(dialog->GetHandle(), presets.c_str());
+        chooser.setCurrentName(dialog->GetHandle(), "live.mxs");
+        CloseModalDialog(dialog, wxID_OK);
+    });
+    probe.Command(wxEVT_BUTTON, wxID_SAVE);
+    ASSERT_TRUE(fs::exists(presets / "live.mxs"));
+    EXPECT_EQ(probe.Config().Read(LAST_PRESET_KEY, wxString()), "live.mxs");
+    EXPECT_EQ(probe.Config().Read(LAST_PRESET_FOLDER_KEY, wxString()).utf8_string(), presets.string());
+
+    // The second save starts there; another name keeps GTK from asking about replacing.
+    std::string offeredFolder;
+    OnNextModalDialog([&](wxDialog* dialog) {
+        offeredFolder = chooser.Take(chooser.getCurrentFolder(dialog->GetHandle()));
+        chooser.setCurrentName(dialog->GetHandle(), "again.mxs");
+        CloseModalDialog(dialog, wxID_OK);
+    });
+    probe.Command(wxEVT_BUTTON, wxID_SAVE);
+    EXPECT_EQ(offeredFolder, presets.string());
+    EXPECT_TRUE(fs::exists(presets / "again.mxs"));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_EQ(LogMessages(frame).back(), "Preset again saved");
+
+    // And so does the Load chooser.
+    offeredFolder.clear();
+    OnNextModalDialog([&](wxDialog* dialog) {
+        offeredFolder = chooser.Take(chooser.getCurrentFolder(dialog->GetHandle()));
+        CloseModalDialog(dialog, wxID_CANCEL);
+    });
+    probe.Command(wxEVT_BUTTON, wxID_OPEN);
+    EXPECT_EQ(offeredFolder, presets.string());
 }
 
 namespace {

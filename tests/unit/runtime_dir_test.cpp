@@ -142,4 +142,30 @@ TEST(RuntimeDir, SocketAddressLength)
     EXPECT_FALSE(FitsSocketAddress("/" + std::string(107, 'a')));
 }
 
+// The handoff's socket must fit a socket address (108 bytes with its NUL).
+TEST_F(RuntimeDirTest, HandoffDirectoryIsTheFirstPrivateOneTheSocketFitsIn)
+{
+    const std::string socketName = "BRKMidiPedalCtrl-user.socket";
+    EXPECT_EQ(ChooseHandoffDirectory(runtime, temp, uid, socketName), runtime);
+
+    // One byte too deep: the socket's path and its NUL are one byte more than the address holds.
+    const std::string deep = runtime + "/" + std::string(108 - runtime.size() - 2 - socketName.size(), 'd');
+    fs::create_directories(deep);
+    chmod(deep.c_str(), 0700);
+    ASSERT_TRUE(FitsSocketAddress(deep + "/" + socketName.substr(1)));
+    EXPECT_EQ(ChooseHandoffDirectory(deep, temp, uid, socketName), Fallback());
+    EXPECT_EQ(Mode(Fallback()), S_IFDIR | 0700);
+}
+
+TEST_F(RuntimeDirTest, AnUntrustedFallbackEndsTheSearchForAShorterDirectory)
+{
+    std::string deep = runtime;
+    while (deep.size() < 120)
+        deep += "/deeper";
+    fs::create_directories(deep);
+    chmod(deep.c_str(), 0700);
+    fs::create_directory_symlink(runtime, Fallback());
+    EXPECT_EQ(ChooseHandoffDirectory(deep, temp, uid, "BRKMidiPedalCtrl-user.socket"), std::nullopt);
+}
+
 }  // namespace

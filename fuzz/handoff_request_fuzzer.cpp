@@ -1,0 +1,51 @@
+// Fuzzes the handoff request reader with what any local program could send, in pieces of any
+// size, and checks its verdict against the request rules taken from the whole input at once.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/handoff_protocol.h"
+#include "util/utf8.h"
+
+namespace {
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    // The first byte sets the size of the pieces the rest arrives in (1..256 bytes).
+    const std::size_t pieceSize = static_cast<std::size_t>(data[0]) + 1;
+    const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    HandoffRequestReader reader;
+    for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
+        const std::string piece = bytes.substr(at, pieceSize);
+        reader.Feed(piece.data(), piece.size());
+    }
+
+    const std::size_t end = bytes.find('\0');
+    const std::string path = bytes.substr(0, end);
+    const bool fits = path.size() <= HANDOFF_MAX_PATH_BYTES;
+    using State = HandoffRequestReader::State;
+    if (end == std::string::npos) {
+        Check(reader.Current() == (fits ? State::incomplete : State::refused));
+    } else if (fits && end + 1 == bytes.size() && IsValidUtf8(path)) {
+        Check(reader.Current() == State::complete);
+        Check(reader.Path() == path);
+        Check(EncodeHandoffRequest(path) == bytes);
+    } else {
+        Check(reader.Current() == State::refused);
+    }
+    Check(reader.Path().size() <= HANDOFF_MAX_PATH_BYTES);
+    return 0;
+}

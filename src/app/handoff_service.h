@@ -1,0 +1,28 @@
+#pragma once
+// The running instance's end of the handoff: the private socket served from the event loop
+// (GLib's, which every modal dialog's loop runs too), without ever waiting for a peer.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/handoff_protocol.h"
+
+// A peer gets this long to send its request; second starts send at once.
+constexpr int HANDOFF_CONNECTION_TIMEOUT_MS = 2000;
+// Connections served at once; a further one ends the oldest, so that a crowd of silent
+// peers holds neither memory nor the place of the next second start for long.
+constexpr std::size_t HANDOFF_MAX_CONNECTIONS = 8;
+
+// Decides on a complete request, and acts on it when it says ok.
+using HandoffAnswer = std::function<HandoffReply(const std::string& utf8Path)>;
+
+class HandoffService {
+public:
+    virtual ~HandoffService() = default;  // closes every connection and removes the socket
+    virtual std::size_t OpenConnections() const = 0;
+};
+
+// Serves requests at `socketPath` (see ListenForHandoffs); none when no socket can be made.
+std::unique_ptr<HandoffService> ServeHandoffs(const std::string& socketPath, HandoffAnswer answer);

@@ -1,0 +1,27 @@
+#pragma once
+// Reading a preset file's bytes without ever waiting: whatever is named (a FIFO, a device,
+// a folder, a huge file) is refused unless it is a regular file of a preset's size at most.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Far above any preset (PRESET_MAX_SIZE), far below what would stall the window.
+constexpr std::size_t PRESET_FILE_LIMIT = 64 * 1024;
+
+enum class PresetReadStatus {
+    ok,
+    openFailed,  // errorCode tells why
+    notRegular,  // a FIFO, device, socket or folder
+    tooLarge,    // larger than PRESET_FILE_LIMIT
+    readFailed,  // errorCode tells why
+};
+
+struct PresetFileBytes {
+    PresetReadStatus status = PresetReadStatus::openFailed;
+    int errorCode = 0;
+    std::vector<uint8_t> bytes;
+};
+
+PresetFileBytes ReadPresetFileBytes(const std::string& path);

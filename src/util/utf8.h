@@ -1,0 +1,8 @@
+#pragma once
+// UTF-8 validity, for text that arrives from outside (files, other processes).
+
+#include <string>
+
+// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or values above
+// U+10FFFF) and holds no NUL byte.
+bool IsValidUtf8(const std::string& text);

@@ -1,0 +1,128 @@
+// Replacing a file's contents without the toolkit: who may write by the permission bits,
+// links followed to the file they name, and what the replacement keeps of the old file.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "presets/atomic_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t USER = 1000, OTHER = 1001;
+constexpr gid_t GROUP = 100, OTHER_GROUP = 200;
+
+struct stat Owned(mode_t mode, uid_t owner, gid_t group)
+{
+    struct stat info {};
+    info.st_mode = S_IFREG | mode;
+    info.st_uid = owner;
+    info.st_gid = group;
+    return info;
+}
+
+TEST(PermissionsAllowWriting, GoesByTheBitsOfTheClassTheUserIsIn)
+{
+    struct Case {
+        const char* name;
+        mode_t mode;
+        uid_t owner;
+        gid_t group;
+        uid_t user;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"owner may write", 0644, USER, GROUP, USER, true},
+        {"owner may not, though the group may", 0464, USER, GROUP, USER, false},
+        {"read-only for all", 0444, USER, GROUP, USER, false},
+        {"group member, group may write", 0664, OTHER, GROUP, USER, true},
+        {"group member, only others may write", 0646, OTHER, GROUP, USER, false},
+        {"stranger, others may write", 0646, OTHER, OTHER_GROUP, USER, true},
+        {"stranger, others may not", 0664, OTHER, OTHER_GROUP, USER, false},
+        // Root is held back only by a file nobody may write: its owner's wish counts.
+        {"root, read-only for all", 0444, USER, GROUP, 0, false},
+        {"root, someone may write", 0200, USER, GROUP, 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PermissionsAllowWriting(Owned(c.mode, c.owner, c.group), c.user, {GROUP}), c.writable) << c.name;
+}
+
+class AtomicFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/brk-atomic-file-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::vector<uint8_t> Read(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path dir;
+};
+
+TEST_F(AtomicFileTest, LinksAreFollowedToTheFileTheyName)
+{
+    fs::create_directories(dir / "a" / "b");
+    fs::create_symlink("b/target", dir / "a" / "relative");   // relative to the link's folder
+    fs::create_symlink(dir / "a" / "relative", dir / "chain");  // a link to a link
+    EXPECT_EQ(ResolveLinks((dir / "chain").string()), (dir / "a" / "b" / "target").string());
+    EXPECT_EQ(ResolveLinks((dir / "plain").string()), (dir / "plain").string());
+
+    // The target does not exist yet: it is made, and the links stay links.
+    const std::vector<uint8_t> bytes{1, 2, 3};
+    EXPECT_EQ(SaveFileContents((dir / "chain").string(), bytes).status, FileSaveStatus::saved);
+    EXPECT_EQ(Read(dir / "a" / "b" / "target"), bytes);
+    EXPECT_TRUE(fs::is_symlink(dir / "chain"));
+    EXPECT_TRUE(fs::is_symlink(dir / "a" / "relative"));
+}
+
+TEST_F(AtomicFileTest, ANewFileTakesTheUmaskAReplacedOneKeepsItsMode)
+{
+    const mode_t previous = umask(027);
+    EXPECT_EQ(SaveFileContents((dir / "new").string(), {1}).status, FileSaveStatus::saved);
+    umask(previous);
+    EXPECT_EQ(fs::status(dir / "new").permissions(), fs::perms(0640));
+
+    chmod((dir / "new").c_str(), 0604);
+    EXPECT_EQ(SaveFileContents((dir / "new").string(), {2, 3}).status, FileSaveStatus::saved);
+    EXPECT_EQ(fs::status(dir / "new").permissions(), fs::perms(0604));
+    EXPECT_EQ(Read(dir / "new"), (std::vector<uint8_t>{2, 3}));
+}
+
+TEST_F(AtomicFileTest, WhatIsNoRegularFileIsNotReplaced)
+{
+    fs::create_directory(dir / "folder");
+    const FileSaveResult result = SaveFileContents((dir / "folder").string(), {1});
+    EXPECT_EQ(result.status, FileSaveStatus::failed);
+    EXPECT_EQ(result.errorCode, EISDIR);
+    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+}
+
+// Rewriting in place: a shorter file is cut to its new length, nothing left of the old tail.
+TEST_F(AtomicFileTest, InPlaceRewriteOfALongerFileLeavesNoOldTail)
+{
+    fs::create_directory(dir / "fixed");
+    const fs::path path = dir / "fixed" / "file";
+    { std::ofstream(path, std::ios::binary) << "a much longer old content"; }
+    chmod((dir / "fixed").c_str(), 0555);
+    const FileSaveResult result = SaveFileContents(path.string(), {'n', 'e', 'w'});
+    chmod((dir / "fixed").c_str(), 0755);
+    EXPECT_EQ(result.status, FileSaveStatus::saved);
+    EXPECT_EQ(Read(path), (std::vector<uint8_t>{'n', 'e', 'w'}));
+}
+
+}  // namespace
