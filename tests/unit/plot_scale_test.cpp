@@ -172,10 +172,10 @@ TEST(FitRange, WidensToWholeStepsOrRoundLogarithmicEnds)
 PlotMapping WindowMapping()
 {
     PlotMapping m;
-    m.xMin = 0;
-    m.xMax = 1;
-    m.yMin = 0;
-    m.yMax = 1;
+    m.x.min = 0;
+    m.x.max = 1;
+    m.y.min = 0;
+    m.y.max = 1;
     m.marginX = 27;
     m.marginY = 18;
     m.plotWidth = 400;
@@ -251,12 +251,12 @@ TEST(PlotMapping, TheBorderCountsAsInside)
 TEST(PlotMapping, LogarithmicAxes)
 {
     PlotMapping m = WindowMapping();
-    m.xLog = true;
-    m.yLog = true;
-    m.xMin = 1;
-    m.xMax = 100;
-    m.yMin = 1;
-    m.yMax = 100;
+    m.x.log = true;
+    m.y.log = true;
+    m.x.min = 1;
+    m.x.max = 100;
+    m.y.min = 1;
+    m.y.max = 100;
     PlotPixel p;
     ASSERT_TRUE(m.ToPixel(10, 10, p));
     EXPECT_EQ(p.x, 27 + 200);
