@@ -43,7 +43,7 @@ std::vector<int> Shifted(std::vector<int> offsets, int by)
     return offsets;
 }
 
-using XYPlotRender = PlotFrameTest;
+using XYPlotRender = PlotCacheTest;
 
 TEST_F(XYPlotRender, ElevenGridLinesEachWayOnAFourHundredPixelRectangle)
 {
@@ -269,7 +269,6 @@ TEST_F(XYPlotRender, DegenerateStatesDrawWithoutFault)
     XYPlot* fresh = new XYPlot(panel, wxID_ANY, wxPoint(500, 10), wxSize(300, 300), 0, "Fresh");
     const IdentityCurve curve;
     fresh->PlotSeries(curve.x.data(), curve.y.data(), 128, PLOT_REFRESH, *wxRED, 2, wxPENSTYLE_SOLID);
-    RunEventLoopFor(30);
     wxImage image = fresh->GetCache().ConvertToImage();
     const wxRect r = fresh->GetPlotRect();
     for (int y = r.y + 1; y < r.y + r.height; y += 2)
@@ -284,12 +283,10 @@ TEST_F(XYPlotRender, DegenerateStatesDrawWithoutFault)
     fresh->SetXRange(0, 1);
     fresh->SetYRange(0, 1);
     fresh->SetSize(20, 15);
-    RunEventLoopFor(30);
     EXPECT_EQ(fresh->GetPlotRect().width, 0);
     EXPECT_EQ(fresh->GetPlotRect().height, 0);
     EXPECT_FALSE(fresh->FromPixel(wxPoint(fresh->GetPlotRect().x, fresh->GetPlotRect().y), fx, fy));
     fresh->SetSize(0, 0);
-    RunEventLoopFor(30);
     EXPECT_TRUE(fresh->GetCache().IsOk());
 
     // Autoscaling with nothing to fit, equal values, and a log axis with no positive value.
@@ -307,7 +304,6 @@ TEST_F(XYPlotRender, DegenerateStatesDrawWithoutFault)
     fresh->PlotSeries(wild, wild, 4, PLOT_REFRESH, *wxRED, 2, 12345);
     fresh->SetMarker(2, 0.5f, 0);
     fresh->SetMarker(1, 1e30f, 0);
-    RunEventLoopFor(30);
     image = fresh->GetCache().ConvertToImage();
     EXPECT_EQ(image.GetWidth(), 300);
 }

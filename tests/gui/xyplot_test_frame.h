@@ -1,5 +1,5 @@
 #pragma once
-// A test frame holding one XYPlot set up like the main window's, with helpers to size
+// Test frames holding one XYPlot set up like the main window's, with helpers to size
 // its plot rectangle exactly and to read pixels from the cache or the painted window.
 
 #include <fcntl.h>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/gdicmn.h>
@@ -86,29 +87,24 @@ private:
 // A frame with a panel (no sizer, so the plot keeps the size a test gives it) and a
 // plot named "Sensitivity", ranges 0..1 and steps 0.1 like the main window's.
 //
-// Other tests' windows open at the top left of the display. The frame sits so that
-// its plot (at 10,10 in the frame, up to about 480 x 470) lies in the bottom right
-// corner instead, which it holds alone for the test (CornerLock), so that reading the
-// window back from the screen and moving the pointer over it see this plot only.
-class PlotFrameTest : public ::testing::Test {
+// This fixture is for tests that read only the plot's cache: the plot renders into it
+// synchronously, whether or not the frame is on screen, so the frame is never shown
+// and nothing waits for the display.
+class PlotCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        corner = std::make_unique<CornerLock>();
-        const wxSize display = wxGetDisplaySize();
-        const wxPoint origin(std::max(0, display.x - 500), std::max(0, display.y - 490));
-        frame = new wxFrame(nullptr, wxID_ANY, "XYPlot test", origin, wxSize(800, 700));
-        panel = new wxPanel(frame);
-        plot = CreatePlot("Sensitivity");
-        frame->Show();
-        RunEventLoopFor(150);
-    }
+    void SetUp() override { BuildFrame(wxDefaultPosition); }
 
     void TearDown() override
     {
         frame->Destroy();
-        RunEventLoopFor(20);
-        corner.reset();
+        wxTheApp->ProcessIdle();  // deletes the frame now
+    }
+
+    void BuildFrame(const wxPoint& origin)
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "XYPlot test", origin, wxSize(800, 700));
+        panel = new wxPanel(frame);
+        plot = CreatePlot("Sensitivity");
     }
 
     XYPlot* CreatePlot(const wxString& name)
@@ -128,7 +124,7 @@ protected:
         const wxRect rect = plot->GetPlotRect();
         plot->SetMinSize(wxDefaultSize);
         plot->SetSize(2 * rect.x + width, 2 * rect.y + height);
-        RunEventLoopFor(50);
+        SettleDisplay(50);
         ASSERT_EQ(plot->GetPlotRect().width, width);
         ASSERT_EQ(plot->GetPlotRect().height, height);
     }
@@ -140,6 +136,40 @@ protected:
     }
 
     wxImage Cache() const { return plot->GetCache().ConvertToImage(); }
+
+    // Lets the display catch up with what the window did, where a test reads the screen.
+    virtual void SettleDisplay(int) {}
+
+    wxFrame* frame = nullptr;
+    wxPanel* panel = nullptr;
+    XYPlot* plot = nullptr;
+};
+
+// The same frame on screen, for tests that read the painted window or move the pointer.
+//
+// Other tests' windows open at the top left of the display. The frame sits so that
+// its plot (at 10,10 in the frame, up to about 480 x 470) lies in the bottom right
+// corner instead, which it holds alone for the test (CornerLock), so that reading the
+// window back from the screen and moving the pointer over it see this plot only.
+class PlotFrameTest : public PlotCacheTest {
+protected:
+    void SetUp() override
+    {
+        corner = std::make_unique<CornerLock>();
+        const wxSize display = wxGetDisplaySize();
+        BuildFrame(wxPoint(std::max(0, display.x - 500), std::max(0, display.y - 490)));
+        frame->Show();
+        RunEventLoopFor(150);
+    }
+
+    void TearDown() override
+    {
+        frame->Destroy();
+        RunEventLoopFor(20);
+        corner.reset();
+    }
+
+    void SettleDisplay(int ms) override { RunEventLoopFor(ms); }
 
     // What the window shows now, read back from its client area.
     wxImage Screen() const
@@ -155,9 +185,6 @@ protected:
     }
 
     std::unique_ptr<CornerLock> corner;
-    wxFrame* frame = nullptr;
-    wxPanel* panel = nullptr;
-    XYPlot* plot = nullptr;
 };
 
 }  // namespace xyplot_test
