@@ -83,21 +83,22 @@ void XYPlot::PlotSeries(const float* x, const float* y, int count, int flags, wx
         Refresh(false);
 }
 
-// Non-finite ends are refused as well as empty ones: such a range places nothing.
-void XYPlot::SetXRange(float min, float max)
-{
-    if (!mapping.x.Accepts(min, max))
-        return;
-    mapping.x.min = min;
-    mapping.x.max = max;
-}
+void XYPlot::SetXRange(float min, float max) { SetRange(mapping.x, min, max); }
 
-void XYPlot::SetYRange(float min, float max)
+void XYPlot::SetYRange(float min, float max) { SetRange(mapping.y, min, max); }
+
+// Non-finite ends are refused as well as empty ones: such a range places nothing.
+// A marker already on screen was placed with the old range, so its box under the
+// new one may lie elsewhere: like a re-plot, the next marker change repaints the
+// whole window.
+void XYPlot::SetRange(PlotAxis& axis, float min, float max)
 {
-    if (!mapping.y.Accepts(min, max))
+    if (!axis.Accepts(min, max))
         return;
-    mapping.y.min = min;
-    mapping.y.max = max;
+    if (axis.min != min || axis.max != max)
+        screenStale = true;
+    axis.min = min;
+    axis.max = max;
 }
 
 void XYPlot::SetTickSteps(float xStep, float yStep)

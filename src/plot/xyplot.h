@@ -40,7 +40,8 @@ public:
     void PlotSeries(const float* x, const float* y, int count, int flags, wxColour colour, int penWidth,
                     int penStyle);
     // Ranges are ignored unless min < max (both finite, and min > 0 on a
-    // logarithmic axis). Neither re-renders: the next PlotSeries or resize does.
+    // logarithmic axis). Neither re-renders: the next PlotSeries or resize does;
+    // the next marker change repaints the whole window.
     void SetXRange(float min, float max);
     void SetYRange(float min, float max);
     // Requested grid steps; 0 picks them automatically.
@@ -92,6 +93,7 @@ private:
         bool operator==(const BackdropLayout& other) const;
     };
 
+    void SetRange(PlotAxis& axis, float min, float max);
     void AddSeries(const float* x, const float* y, int count, bool append);
     // The points of all series together.
     int32_t PointCount() const { return seriesStart[seriesCount]; }
@@ -135,8 +137,8 @@ private:
     wxSize client;
 
     std::vector<GridLine> gridLines;  // scratch of DrawGrid, reused between renders
-    // The cache was rendered after the screen last got all of it: a marker change
-    // must then repaint the whole window, not just the marker's box.
+    // The cache was rendered, or a range changed, after the screen last got all of it:
+    // a marker change must then repaint the whole window, not just the marker's box.
     bool screenStale = true;
 
     wxDECLARE_ABSTRACT_CLASS(XYPlot);

@@ -163,6 +163,31 @@ TEST_F(XYPlotMarker, AMarkerMoveAfterAQuietReplotShowsTheWholeNewCurve)
     EXPECT_TRUE(ScreenMatchesCache(Screen(), Cache(), wxRect(centre.x - 9, centre.y - 9, 19, 19)));
 }
 
+TEST_F(XYPlotMarker, AMarkerMoveAfterARangeChangeLeavesNoOldDiscBehind)
+{
+    // The old disc was drawn with the old ranges; its box under the new ones lies
+    // elsewhere, so only a whole-window repaint removes it.
+    const struct {
+        const char* change;
+        void (XYPlot::*setRange)(float, float);
+    } cases[] = {{"x range", &XYPlot::SetXRange}, {"y range", &XYPlot::SetYRange}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        plot->SetXRange(0, 1);
+        plot->SetYRange(0, 1);
+        PlotIdentity();
+        RunEventLoopFor(50);
+        plot->SetMarker(64, 0, 0);
+        (plot->*c.setRange)(0, 2);
+        plot->SetMarker(100, 0, 0);
+        wxPoint centre;
+        ASSERT_TRUE(plot->ToPixel(100.0f / 127, 100.0f / 127, centre));
+        EXPECT_TRUE(ScreenMatchesCache(Screen(), Cache(), wxRect(centre.x - 9, centre.y - 9, 19, 19)));
+        plot->ClearMarker(0);
+        EXPECT_TRUE(ScreenMatchesCache(Screen(), Cache(), wxRect()));
+    }
+}
+
 TEST_F(XYPlotMarker, ResizingHidesTheMarker)
 {
     PlotIdentity();
