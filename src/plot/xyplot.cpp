@@ -23,13 +23,17 @@ constexpr int MIN_PLOT_PIXELS = 400;
 // Marker positions snap to the 7-bit MIDI grid.
 constexpr double MARKER_GRID = 127.0;
 
-// A pen style the toolkit knows; anything else would not even be a valid
-// wxPenStyle value, so it draws solid.
+// A pen style the toolkit can draw with: a value outside its styles would not even
+// be a valid wxPenStyle, and the stipple styles need a bitmap that no caller can
+// pass here (the toolkit refuses such a pen when drawing). Both draw solid.
 wxPenStyle ToPenStyle(int penStyle)
 {
-    if (penStyle >= wxPENSTYLE_SOLID && penStyle <= wxPENSTYLE_LAST_HATCH)
-        return static_cast<wxPenStyle>(penStyle);
-    return wxPENSTYLE_SOLID;
+    if (penStyle < wxPENSTYLE_SOLID || penStyle > wxPENSTYLE_LAST_HATCH)
+        return wxPENSTYLE_SOLID;
+    const auto style = static_cast<wxPenStyle>(penStyle);
+    if (style == wxPENSTYLE_STIPPLE || style == wxPENSTYLE_STIPPLE_MASK || style == wxPENSTYLE_STIPPLE_MASK_OPAQUE)
+        return wxPENSTYLE_SOLID;
+    return style;
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ public:
     XYPlot& operator=(const XYPlot&) = delete;
 
     // Adds (PLOT_APPEND) or replaces all series with `count` points, re-renders,
-    // and with PLOT_REFRESH invalidates the window for a later repaint.
+    // and with PLOT_REFRESH invalidates the window for a later repaint. The pen
+    // style is a wxPenStyle; the stipple styles and unknown values draw solid.
     void PlotSeries(const float* x, const float* y, int count, int flags, wxColour colour, int penWidth,
                     int penStyle);
     // Ranges are ignored unless min < max (both finite, and min > 0 on a

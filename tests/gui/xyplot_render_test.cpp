@@ -1,5 +1,6 @@
 // The plot's cached rendering, read pixel by pixel: frame, titles, grid and curves.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "gui/xyplot_test_frame.h"
@@ -197,6 +198,24 @@ TEST_F(XYPlotRender, RedTwoPixelCurveOnTheDiagonal)
                 ASSERT_FALSE(IsRed(image, x, y)) << x << "," << y;
             }
         }
+    }
+}
+
+TEST_F(XYPlotRender, StippleStylesWithoutABitmapDrawSolid)
+{
+    // A stipple pen needs a bitmap that PlotSeries cannot be given; the toolkit
+    // asserts on such a pen when it is selected for drawing.
+    SetPlotRectangle(400, 400);
+    PlotIdentity();
+    const wxImage solid = Cache();
+    for (const wxPenStyle style : {wxPENSTYLE_STIPPLE_MASK_OPAQUE, wxPENSTYLE_STIPPLE_MASK, wxPENSTYLE_STIPPLE}) {
+        SCOPED_TRACE(style);
+        const IdentityCurve curve;
+        plot->PlotSeries(curve.x.data(), curve.y.data(), 128, PLOT_REFRESH, wxColour(255, 0, 0), 2, style);
+        const wxImage image = Cache();
+        ASSERT_EQ(image.GetSize(), solid.GetSize());
+        EXPECT_EQ(0, memcmp(image.GetData(), solid.GetData(),
+                            3 * static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetHeight())));
     }
 }
 
