@@ -122,18 +122,6 @@ TEST_F(XYPlotMarker, DrawnAsAWhiteDiscWithARedRimOverTheCacheNotIntoIt)
     EXPECT_TRUE(IsRed(Screen(), centre.x, centre.y));  // gone at once, the curve shows again
 }
 
-// True when the window shows exactly the cache everywhere outside `except`.
-::testing::AssertionResult ScreenMatchesCache(const wxImage& screen, const wxImage& cache, const wxRect& except)
-{
-    for (int y = 0; y < cache.GetHeight(); ++y)
-        for (int x = 0; x < cache.GetWidth(); ++x)
-            if (!except.Contains(x, y) &&
-                (screen.GetRed(x, y) != cache.GetRed(x, y) || screen.GetGreen(x, y) != cache.GetGreen(x, y) ||
-                 screen.GetBlue(x, y) != cache.GetBlue(x, y)))
-                return ::testing::AssertionFailure() << "differs at " << x << "," << y;
-    return ::testing::AssertionSuccess();
-}
-
 TEST_F(XYPlotMarker, AMovedMarkerLeavesNothingBehind)
 {
     PlotIdentity();

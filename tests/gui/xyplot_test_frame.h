@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/gdicmn.h>
 #include <wx/utils.h>
 #include <wx/frame.h>
@@ -44,6 +42,20 @@ inline bool IsRed(const wxImage& image, int x, int y)
 inline bool IsBlue(const wxImage& image, int x, int y)
 {
     return image.GetBlue(x, y) > 180 && image.GetRed(x, y) < 110 && image.GetGreen(x, y) < 110;
+}
+
+// True when `screen` shows exactly `cache` everywhere outside `except`.
+inline ::testing::AssertionResult ScreenMatchesCache(const wxImage& screen, const wxImage& cache, const wxRect& except)
+{
+    if (screen.GetSize() != cache.GetSize())
+        return ::testing::AssertionFailure() << "sizes differ";
+    for (int y = 0; y < cache.GetHeight(); ++y)
+        for (int x = 0; x < cache.GetWidth(); ++x)
+            if (!except.Contains(x, y) &&
+                (screen.GetRed(x, y) != cache.GetRed(x, y) || screen.GetGreen(x, y) != cache.GetGreen(x, y) ||
+                 screen.GetBlue(x, y) != cache.GetBlue(x, y)))
+                return ::testing::AssertionFailure() << "differs at " << x << "," << y;
+    return ::testing::AssertionSuccess();
 }
 
 // The main window's curve for the default parameters: y = x at i/127.
@@ -172,17 +184,7 @@ protected:
     void SettleDisplay(int ms) override { RunEventLoopFor(ms); }
 
     // What the window shows now, read back from its client area.
-    wxImage Screen() const
-    {
-        const wxSize size = plot->GetClientSize();
-        wxBitmap shot(size.x, size.y);
-        {
-            wxMemoryDC memory(shot);
-            wxClientDC client(plot);
-            memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
-        }
-        return shot.ConvertToImage();
-    }
+    wxImage Screen() const { return PaintedPixels(plot); }
 
     std::unique_ptr<CornerLock> corner;
 };

@@ -16,6 +16,8 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/modalhook.h>
 #include <wx/evtloop.h>
 #include <wx/statusbr.h>
@@ -103,6 +105,18 @@ void StopToolkit()
 }
 
 std::string TestHome() { return testHome; }
+
+wxImage PaintedPixels(wxWindow* window)
+{
+    const wxSize size = window->GetClientSize();
+    wxBitmap shot(size.x, size.y);
+    {
+        wxMemoryDC memory(shot);
+        wxClientDC client(window);
+        memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+    }
+    return shot.ConvertToImage();
+}
 
 void RunEventLoopFor(int ms)
 {

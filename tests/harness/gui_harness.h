@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/image.h>
 #include <wx/string.h>
 
 class MidiMainFrame;
@@ -28,6 +29,10 @@ std::vector<std::string> LogMessages(MidiMainFrame* frame);
 
 // Text of a status bar field.
 std::string StatusText(MidiMainFrame* frame, int field);
+
+// What a window shows now, read back from the display over its client area. Only what
+// lies on screen and under no other window can be read back as painted.
+wxImage PaintedPixels(wxWindow* window);
 
 // The temporary directory standing in for this test process's home.
 std::string TestHome();
