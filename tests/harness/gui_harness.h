@@ -47,6 +47,11 @@ void OnNextModalDialog(std::function<void(wxDialog*)> action, int timeoutMs = 30
 // wxID_NO), whether it is one of the toolkit's own dialogs or a native message box.
 void CloseModalDialog(wxDialog* dialog, int returnCode);
 
+// Enters `path` into a native file chooser (the toolkit's wxFileDialog) as a user would,
+// folder and name, waits until the chooser shows it, and presses its Open or Save button.
+// If the chooser never shows it, the test fails and the chooser is cancelled instead.
+void AcceptFileChooser(wxDialog* chooser, const wxString& path);
+
 // Creates the main window like the application does (title, shown) and destroys it after.
 // The virtual pedal unit is reset to "nothing attached" first; add units in SetUpUnit(),
 // which runs before the window makes its first connection attempt.
