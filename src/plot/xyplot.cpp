@@ -77,6 +77,7 @@ void XYPlot::PlotSeries(const float* x, const float* y, int count, int flags, wx
     mapping.x.log = (flags & PLOT_X_LOG) != 0;
     mapping.y.log = (flags & PLOT_Y_LOG) != 0;
     AddSeries(x, y, count, append);
+    // Fitted to the plot rectangle of the previous render: the grid step depends on it.
     const bool extend = (flags & PLOT_EXTEND_RANGE) != 0;
     if (flags & PLOT_X_AUTOSCALE)
         mapping.x.Fit(xValues.data(), PointCount(), extend, mapping.plotWidth, X_GRID_MIN_SPACING);

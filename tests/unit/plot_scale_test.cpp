@@ -169,6 +169,42 @@ TEST(FitRange, WidensToWholeStepsOrRoundLogarithmicEnds)
     EXPECT_FALSE(FitRange(NaN, 10, false, 0, 400, 30, min, max));
 }
 
+TEST(PlotAxis, FitsToItsValuesOrKeepsItsRange)
+{
+    // Each axis starts at 5..6 with step 0.1 on 400 pixels, or unset.
+    const struct {
+        const char* what;
+        std::vector<float> values;
+        bool log;
+        bool extend;
+        bool unset;
+        float min;
+        float max;
+    } cases[] = {
+        {"replaced by the values' range", {0.12f, 0.87f}, false, false, false, 0.1f, 0.9f},
+        {"widened downward to the values", {0.12f, 0.87f}, false, true, false, 0, 6},  // step 0.5 on 0.12..6
+        {"widened upward to the values", {6.5f, 7.2f}, false, true, false, 5, 7.2f},   // step 0.2 on 5..7.2
+        {"an unset range is not widened", {0.12f, 0.87f}, false, true, true, 0.1f, 0.9f},
+        {"logarithmic: only positive values count", {-4, 0, 3.5f, 470}, true, false, false, 3, 500},
+        {"no values: kept", {}, false, false, false, 5, 6},
+        {"logarithmic without a positive value: kept", {-1, 0}, true, false, false, 5, 6},
+        {"not a number: kept", {NaN}, false, false, false, 5, 6},
+        {"beyond a float's range: kept", {-INF, INF}, false, false, false, 5, 6},
+    };
+    for (const auto& c : cases) {
+        PlotAxis axis;
+        axis.log = c.log;
+        axis.step = 0.1f;
+        if (!c.unset) {
+            axis.min = 5;
+            axis.max = 6;
+        }
+        axis.Fit(c.values.data(), static_cast<int>(c.values.size()), c.extend, 400, 30);
+        EXPECT_FLOAT_EQ(axis.min, c.min) << c.what;
+        EXPECT_FLOAT_EQ(axis.max, c.max) << c.what;
+    }
+}
+
 PlotMapping WindowMapping()
 {
     PlotMapping m;
