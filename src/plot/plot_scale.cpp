@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -81,22 +82,65 @@ float TickStep(float range, float step, int pixels, int minSpacing)
     return value;
 }
 
-bool PlotMapping::HasRanges() const
+bool PlotAxis::HasRange() const { return std::isfinite(min) && std::isfinite(max) && min < max; }
+
+bool PlotAxis::Accepts(float newMin, float newMax) const
 {
-    return std::isfinite(xMin) && std::isfinite(xMax) && xMin < xMax && std::isfinite(yMin) &&
-           std::isfinite(yMax) && yMin < yMax;
+    return newMax > newMin && std::isfinite(newMin) && std::isfinite(newMax) && !(log && newMin <= 0);
 }
 
-bool PlotMapping::ToPixel(float x, float y, PlotPixel& pixel) const
+void PlotAxis::GridLines(int pixels, int minSpacing, bool downward, std::vector<GridLine>& lines) const
 {
-    const bool xOk = TruncatePixel(AxisFraction(x, xMin, xMax, xLog) * static_cast<float>(plotWidth), pixel.x);
-    const bool yOk = TruncatePixel(AxisFraction(y, yMax, yMin, yLog) * static_cast<float>(plotHeight), pixel.y);
+    if (log)
+        LogGridLines(min, max, pixels, downward, lines);
+    else
+        LinearGridLines(min, max, step, pixels, minSpacing, downward, lines);
+}
+
+void PlotAxis::Fit(const float* values, int count, bool extend, int pixels, int minSpacing)
+{
+    float lo = extend ? min : PLOT_FLOAT_MAX;
+    float hi = extend ? max : -PLOT_FLOAT_MAX;
+    for (int i = 0; i < count; ++i) {
+        const float v = values[i];
+        if (log && !(v > 0))
+            continue;
+        hi = std::max(hi, v);
+        lo = std::min(lo, v);
+    }
+    float fittedMin = 0;
+    float fittedMax = 0;
+    if (FitRange(lo, hi, log, step, pixels, minSpacing, fittedMin, fittedMax) && Accepts(fittedMin, fittedMax)) {
+        min = fittedMin;
+        max = fittedMax;
+    }
+}
+
+bool operator==(const PlotAxis& a, const PlotAxis& b)
+{
+    return std::tie(a.min, a.max, a.log, a.step) == std::tie(b.min, b.max, b.log, b.step);
+}
+
+bool operator==(const PlotMapping& a, const PlotMapping& b)
+{
+    return std::tie(a.x, a.y, a.marginX, a.marginY, a.plotWidth, a.plotHeight) ==
+           std::tie(b.x, b.y, b.marginX, b.marginY, b.plotWidth, b.plotHeight);
+}
+
+bool PlotMapping::HasRanges() const { return x.HasRange() && y.HasRange(); }
+
+bool PlotMapping::ToPixel(float xValue, float yValue, PlotPixel& pixel) const
+{
+    const bool xOk =
+        TruncatePixel(AxisFraction(xValue, x.min, x.max, x.log) * static_cast<float>(plotWidth), pixel.x);
+    const bool yOk =
+        TruncatePixel(AxisFraction(yValue, y.max, y.min, y.log) * static_cast<float>(plotHeight), pixel.y);
     pixel.x += marginX;
     pixel.y += marginY;
     return xOk && yOk;
 }
 
-bool PlotMapping::FromPixel(PlotPixel pixel, float& x, float& y) const
+bool PlotMapping::FromPixel(PlotPixel pixel, float& xValue, float& yValue) const
 {
     if (plotWidth <= 0 || plotHeight <= 0)
         return false;
@@ -108,14 +152,14 @@ bool PlotMapping::FromPixel(PlotPixel pixel, float& x, float& y) const
     const float fx = static_cast<float>(dx);
     const float fy = static_cast<float>(dy);
 
-    if (xLog)
-        x = std::pow(xMax / xMin, fx / width) * xMin;
+    if (x.log)
+        xValue = std::pow(x.max / x.min, fx / width) * x.min;
     else
-        x = (xMax - xMin) / width * fx + xMin;
-    if (yLog)
-        y = std::pow(yMax / yMin, -fy / height) * yMax;
+        xValue = (x.max - x.min) / width * fx + x.min;
+    if (y.log)
+        yValue = std::pow(y.max / y.min, -fy / height) * y.max;
     else
-        y = yMax - (yMax - yMin) / height * fy;
+        yValue = y.max - (y.max - y.min) / height * fy;
 
     return dx >= 0 && dx <= plotWidth && dy >= 0 && dy <= plotHeight;
 }

@@ -54,29 +54,54 @@ struct PlotPixel {
     int y = 0;
 };
 
+// One axis of a plot: its range, whether it is logarithmic, and the requested grid
+// step (0 picks one automatically). Until a range is set, min and max hold the
+// "no range yet" sentinels.
+struct PlotAxis {
+    float min = PLOT_FLOAT_MAX;
+    float max = -PLOT_FLOAT_MAX;
+    bool log = false;
+    float step = 0;
+
+    // The range is set: finite ends with min < max.
+    bool HasRange() const;
+
+    // A range this axis can take: min < max, both finite, and min > 0 when logarithmic.
+    bool Accepts(float newMin, float newMax) const;
+
+    // The grid lines of this axis over `pixels` (see LinearGridLines and LogGridLines).
+    void GridLines(int pixels, int minSpacing, bool downward, std::vector<GridLine>& lines) const;
+
+    // Fits the range to `count` values (on a logarithmic axis the positive ones), and
+    // with `extend` to the current range as well. With nothing to fit the range stays.
+    void Fit(const float* values, int count, bool extend, int pixels, int minSpacing);
+};
+
+bool operator==(const PlotAxis& a, const PlotAxis& b);
+inline bool operator!=(const PlotAxis& a, const PlotAxis& b) { return !(a == b); }
+
 // The mapping between data values and the pixels of one plot rectangle.
 struct PlotMapping {
-    float xMin = PLOT_FLOAT_MAX;
-    float xMax = -PLOT_FLOAT_MAX;
-    float yMin = PLOT_FLOAT_MAX;
-    float yMax = -PLOT_FLOAT_MAX;
-    bool xLog = false;
-    bool yLog = false;
+    PlotAxis x;
+    PlotAxis y;
     int marginX = 0;
     int marginY = 0;
     int plotWidth = 0;
     int plotHeight = 0;
 
-    // Both ranges are set: finite ends with min < max. Until then nothing can be placed.
+    // Both ranges are set. Until then nothing can be placed.
     bool HasRanges() const;
 
     // Data to pixel, truncating toward zero. False when a coordinate has no pixel
     // (a value <= 0 on a logarithmic axis, or a computation that is not a number);
     // that coordinate is then left as it was. The margins are added in every case.
-    bool ToPixel(float x, float y, PlotPixel& pixel) const;
+    bool ToPixel(float xValue, float yValue, PlotPixel& pixel) const;
 
     // Pixel to data, single precision. True when the pixel lies in the plot
     // rectangle, its border included. An empty plot rectangle (width or height
-    // <= 0) has no inside: false, and x and y are left as they were.
-    bool FromPixel(PlotPixel pixel, float& x, float& y) const;
+    // <= 0) has no inside: false, and the values are left as they were.
+    bool FromPixel(PlotPixel pixel, float& xValue, float& yValue) const;
 };
+
+bool operator==(const PlotMapping& a, const PlotMapping& b);
+inline bool operator!=(const PlotMapping& a, const PlotMapping& b) { return !(a == b); }

@@ -7,9 +7,7 @@
 #include <vector>
 
 #include <wx/bitmap.h>
-#include <wx/dynarray.h>
 #include <wx/font.h>
-#include <wx/list.h>
 #include <wx/pen.h>
 #include <wx/window.h>
 
@@ -27,10 +25,6 @@ enum : int {
     PLOT_Y_AUTOSCALE = 0x20000,
 };
 
-// The pens of a plot's series, in series order. The pens belong to the toolkit's
-// global pen cache: clearing the list deletes none of them.
-WX_DECLARE_LIST(wxPen, PenList);
-
 class XYPlot final : public wxWindow {
 public:
     // The name is drawn as the plot's title.
@@ -42,11 +36,13 @@ public:
     XYPlot& operator=(const XYPlot&) = delete;
 
     // Adds (PLOT_APPEND) or replaces all series with `count` points, re-renders,
-    // and with PLOT_REFRESH invalidates the window for a later repaint.
+    // and with PLOT_REFRESH invalidates the window for a later repaint. The pen
+    // style is a wxPenStyle; the stipple styles and unknown values draw solid.
     void PlotSeries(const float* x, const float* y, int count, int flags, wxColour colour, int penWidth,
                     int penStyle);
     // Ranges are ignored unless min < max (both finite, and min > 0 on a
-    // logarithmic axis). Neither re-renders: the next PlotSeries or resize does.
+    // logarithmic axis). Neither re-renders: the next PlotSeries or resize does;
+    // the next marker change repaints the whole window.
     void SetXRange(float min, float max);
     void SetYRange(float min, float max);
     // Requested grid steps; 0 picks them automatically.
@@ -68,24 +64,44 @@ public:
 
     // Read access for tests and diagnostics.
     const wxBitmap& GetCache() const { return *cache; }
-    wxRect GetPlotRect() const { return wxRect(marginX, marginY, plotWidth, plotHeight); }
+    wxRect GetPlotRect() const
+    {
+        return wxRect(mapping.marginX, mapping.marginY, mapping.plotWidth, mapping.plotHeight);
+    }
     int GetSeriesCount() const { return seriesCount; }
-    int GetPenCount() const { return static_cast<int>(pens.GetCount()); }
-    int GetMarkerSlots() const { return static_cast<int>(markerShown.GetCount()); }
+    int GetPenCount() const { return static_cast<int>(pens.size()); }
+    int GetMarkerSlots() const { return static_cast<int>(markers.size()); }
     bool IsMarkerShown(int series) const;
     wxRealPoint GetMarkerPosition(int series) const;
 
 private:
+    // A series' marker: its position on the 1/127 grid and whether it is shown. Slots
+    // outlive their series and apply again to a later one at the same index.
+    struct Marker {
+        double x = 0;
+        double y = 0;
+        bool shown = false;
+    };
+
+    // What the frame, titles and grid depend on. A new curve on the same layout is drawn
+    // on a copy of the backdrop instead of drawing them all again.
+    struct BackdropLayout {
+        wxSize bitmap;
+        wxString title;
+        bool withGrid = false;
+        PlotMapping mapping;  // axes only with a grid; the margins stand for the text extent
+
+        bool operator==(const BackdropLayout& other) const;
+    };
+
+    void SetRange(PlotAxis& axis, float min, float max);
     void AddSeries(const float* x, const float* y, int count, bool append);
-    void EnsureCapacity(int n);
-    void FreePoints();
-    void AutoScaleX(bool extend);
-    void AutoScaleY(bool extend);
-    PlotMapping Mapping() const;
+    // The points of all series together.
+    int32_t PointCount() const { return seriesStart[seriesCount]; }
 
     // Marker drawing (xyplot_render.cpp): where a series' marker is drawn, the
     // pixels it may touch, and the synchronous repaint after a marker change.
-    PlotPixel MarkerCentre(const PlotMapping& mapping, int series) const;
+    PlotPixel MarkerCentre(int series) const;
     wxRect MarkerBox(int series) const;
     void RepaintMarker(const wxRect& before, const wxRect& after);
 
@@ -102,62 +118,28 @@ private:
     void OnMouseMove(wxMouseEvent& event);
     void OnMouseLeave(wxMouseEvent& event);
 
-    float xMin = PLOT_FLOAT_MAX;
-    float xMax = -PLOT_FLOAT_MAX;
-    float yMin = PLOT_FLOAT_MAX;
-    float yMax = -PLOT_FLOAT_MAX;
-    float xStep = 0;
-    float yStep = 0;
-    wxArrayDouble markerX;
-    wxArrayDouble markerY;
-    wxArrayShort markerShown;
-    std::unique_ptr<float[]> xValues;
-    std::unique_ptr<float[]> yValues;
-    int32_t pointCapacity = 0;
+    // Ranges, scales, grid steps, margins and the plot rectangle of the last render.
+    PlotMapping mapping;
+    std::vector<Marker> markers;
+    // Every series' points, one after the other; series s runs from seriesStart[s]
+    // to seriesStart[s + 1]. The store keeps its capacity when series are replaced.
+    std::vector<float> xValues;
+    std::vector<float> yValues;
     std::vector<int32_t> seriesStart;
     int32_t seriesCount = 0;
-    int32_t pointBufferCapacity = 0;
-    std::unique_ptr<wxPoint[]> pointBuffer;
-    PenList pens;
+    std::vector<wxPoint> pointBuffer;  // scratch of DrawCurves, reused between renders
+    std::vector<wxPen> pens;           // one per series, in series order
     wxFont plotFont;
     std::unique_ptr<wxBitmap> cache;
 
-    // What the frame, titles and grid depend on. A new curve on the same layout is drawn
-    // on a copy of the backdrop instead of drawing them all again.
-    struct BackdropLayout {
-        int32_t width = 0;
-        int32_t height = 0;
-        int32_t textWidth = 0;
-        int32_t textHeight = 0;
-        wxString title;
-        bool withGrid = false;
-        float xMin = 0;
-        float xMax = 0;
-        float yMin = 0;
-        float yMax = 0;
-        float xStep = 0;
-        float yStep = 0;
-        bool xLog = false;
-        bool yLog = false;
-
-        bool operator==(const BackdropLayout& other) const;
-    };
     std::unique_ptr<wxBitmap> backdrop;  // frame, titles and grid, no curves
     BackdropLayout backdropLayout;
-    bool xLog = false;
-    bool yLog = false;
-    int32_t plotWidth = 0;
-    int32_t plotHeight = 0;
-    int32_t textWidth = 0;
-    int32_t textHeight = 0;
-    int32_t clientWidth = 0;
-    int32_t clientHeight = 0;
-    int32_t marginX = 0;
-    int32_t marginY = 0;
+    wxSize textExtent;  // of "0000" in the plot's font: the margins follow from it
+    wxSize client;
 
     std::vector<GridLine> gridLines;  // scratch of DrawGrid, reused between renders
-    // The cache was rendered after the screen last got all of it: a marker change
-    // must then repaint the whole window, not just the marker's box.
+    // The cache was rendered, or a range changed, after the screen last got all of it:
+    // a marker change must then repaint the whole window, not just the marker's box.
     bool screenStale = true;
 
     wxDECLARE_ABSTRACT_CLASS(XYPlot);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
@@ -38,56 +39,44 @@ float NarrowToFloat(double value)
 
 bool XYPlot::BackdropLayout::operator==(const BackdropLayout& other) const
 {
-    return width == other.width && height == other.height && textWidth == other.textWidth &&
-           textHeight == other.textHeight && title == other.title && withGrid == other.withGrid &&
-           xMin == other.xMin && xMax == other.xMax && yMin == other.yMin && yMax == other.yMax &&
-           xStep == other.xStep && yStep == other.yStep && xLog == other.xLog && yLog == other.yLog;
+    return std::tie(bitmap, title, withGrid, mapping) ==
+           std::tie(other.bitmap, other.title, other.withGrid, other.mapping);
 }
 
 void XYPlot::Render()
 {
-    GetClientSize(&clientWidth, &clientHeight);
+    client = GetClientSize();
     // A bitmap needs at least one pixel each way; a window not yet laid out may
     // report an empty client area.
-    const int bitmapWidth = std::max(clientWidth, 1);
-    const int bitmapHeight = std::max(clientHeight, 1);
-    if (cache && (cache->GetWidth() != bitmapWidth || cache->GetHeight() != bitmapHeight))
+    const wxSize bitmap(std::max(client.x, 1), std::max(client.y, 1));
+    if (cache && cache->GetSize() != bitmap)
         cache.reset();
     if (!cache)
-        cache = std::make_unique<wxBitmap>(bitmapWidth, bitmapHeight, wxBITMAP_SCREEN_DEPTH);
+        cache = std::make_unique<wxBitmap>(bitmap.x, bitmap.y, wxBITMAP_SCREEN_DEPTH);
     screenStale = true;
 
     wxMemoryDC dc(*cache);  // default pen black 1 pixel solid, brush white solid
     dc.SetFont(plotFont);
-    dc.GetTextExtent("0000", &textWidth, &textHeight);
+    textExtent = dc.GetTextExtent("0000");
 
-    marginX = textWidth;
-    marginY = textHeight * 3 / 2;
+    mapping.marginX = textExtent.x;
+    mapping.marginY = textExtent.y * 3 / 2;
     // A client area smaller than the two margins collapses the plot rectangle to
     // its border instead of turning it inside out: no negative size reaches the
     // toolkit, the grid or the mapping, and the mouse is never inside.
-    plotWidth = std::max(0, clientWidth - 2 * marginX);
-    plotHeight = std::max(0, clientHeight - 2 * marginY);
+    mapping.plotWidth = std::max(0, client.x - 2 * mapping.marginX);
+    mapping.plotHeight = std::max(0, client.y - 2 * mapping.marginY);
 
     // Before both ranges are set no value has a place: frame and titles only.
-    const bool withGrid = seriesCount != 0 && Mapping().HasRanges();
+    const bool withGrid = seriesCount != 0 && mapping.HasRanges();
     BackdropLayout layout;
-    layout.width = bitmapWidth;
-    layout.height = bitmapHeight;
-    layout.textWidth = textWidth;
-    layout.textHeight = textHeight;
+    layout.bitmap = bitmap;
     layout.title = GetName();
     layout.withGrid = withGrid;
-    if (withGrid) {
-        layout.xMin = xMin;
-        layout.xMax = xMax;
-        layout.yMin = yMin;
-        layout.yMax = yMax;
-        layout.xStep = xStep;
-        layout.yStep = yStep;
-        layout.xLog = xLog;
-        layout.yLog = yLog;
-    }
+    // Without a grid the axes leave no trace on the backdrop.
+    layout.mapping = mapping;
+    if (!withGrid)
+        layout.mapping.x = layout.mapping.y = PlotAxis();
     if (!backdrop || !(layout == backdropLayout)) {
         RenderBackdrop(withGrid);
         backdropLayout = layout;
@@ -96,7 +85,7 @@ void XYPlot::Render()
 
     if (!withGrid)
         return;
-    dc.SetClippingRegion(marginX - 1, marginY - 1, plotWidth + 2, plotHeight + 2);
+    dc.SetClippingRegion(mapping.marginX - 1, mapping.marginY - 1, mapping.plotWidth + 2, mapping.plotHeight + 2);
     DrawCurves(dc);
     dc.DestroyClippingRegion();
 }
@@ -111,16 +100,16 @@ void XYPlot::RenderBackdrop(bool withGrid)
     wxMemoryDC dc(*backdrop);  // default pen black 1 pixel solid, brush white solid
 
     // The plot rectangle: white inside a black border whose right column and
-    // bottom row are at marginX + plotWidth and marginY + plotHeight.
-    dc.DrawRectangle(marginX, marginY, plotWidth + 1, plotHeight + 1);
+    // bottom row are at mapping.marginX + mapping.plotWidth and mapping.marginY + mapping.plotHeight.
+    dc.DrawRectangle(mapping.marginX, mapping.marginY, mapping.plotWidth + 1, mapping.plotHeight + 1);
 
     // Everything outside it white, with a black border along the client edge.
-    wxRegion margins(0, 0, clientWidth, marginY);
-    margins.Union(0, clientHeight - marginY + 1, clientWidth, clientHeight);
-    margins.Union(0, 0, marginX, clientHeight);
-    margins.Union(clientWidth - marginX + 1, 0, clientWidth, clientHeight);
+    wxRegion margins(0, 0, client.x, mapping.marginY);
+    margins.Union(0, client.y - mapping.marginY + 1, client.x, client.y);
+    margins.Union(0, 0, mapping.marginX, client.y);
+    margins.Union(client.x - mapping.marginX + 1, 0, client.x, client.y);
     dc.SetDeviceClippingRegion(margins);
-    dc.DrawRectangle(0, 0, clientWidth, clientHeight);
+    dc.DrawRectangle(0, 0, client.x, client.y);
     dc.DestroyClippingRegion();
 
     dc.SetFont(plotFont);
@@ -136,15 +125,15 @@ void XYPlot::DrawTitles(wxDC& dc)
     const wxString title = GetName();
     if (!title.empty()) {
         dc.GetTextExtent(title, &w, &h);
-        dc.DrawText(title, (clientWidth - w) / 2, textHeight / 4);
+        dc.DrawText(title, (client.x - w) / 2, textExtent.y / 4);
     }
 
     dc.GetTextExtent(X_AXIS_TITLE, &w, &h);
-    dc.DrawText(X_AXIS_TITLE, (clientWidth - w) / 2, clientHeight - marginY + AXIS_TITLE_GAP);
+    dc.DrawText(X_AXIS_TITLE, (client.x - w) / 2, client.y - mapping.marginY + AXIS_TITLE_GAP);
 
     // Rotated to read from bottom to top, ending just left of the plot rectangle.
     dc.GetTextExtent(Y_AXIS_TITLE, &w, &h);
-    dc.DrawRotatedText(Y_AXIS_TITLE, marginX - h - AXIS_TITLE_GAP, (clientHeight + w) / 2, 90);
+    dc.DrawRotatedText(Y_AXIS_TITLE, mapping.marginX - h - AXIS_TITLE_GAP, (client.y + w) / 2, 90);
 }
 
 void XYPlot::DrawGrid(wxDC& dc)
@@ -160,50 +149,40 @@ void XYPlot::DrawGrid(wxDC& dc)
         }
     };
 
-    if (xLog)
-        LogGridLines(xMin, xMax, plotWidth, false, gridLines);
-    else
-        LinearGridLines(xMin, xMax, xStep, plotWidth, X_GRID_MIN_SPACING, false, gridLines);
+    mapping.x.GridLines(mapping.plotWidth, X_GRID_MIN_SPACING, false, gridLines);
     for (const GridLine& line : gridLines) {
         selectPen(line.major);
-        dc.DrawLine(marginX + line.offset, marginY, marginX + line.offset, marginY + plotHeight);
+        dc.DrawLine(mapping.marginX + line.offset, mapping.marginY, mapping.marginX + line.offset,
+                    mapping.marginY + mapping.plotHeight);
     }
 
-    if (yLog)
-        LogGridLines(yMin, yMax, plotHeight, true, gridLines);
-    else
-        LinearGridLines(yMin, yMax, yStep, plotHeight, Y_GRID_MIN_SPACING, true, gridLines);
+    mapping.y.GridLines(mapping.plotHeight, Y_GRID_MIN_SPACING, true, gridLines);
     for (const GridLine& line : gridLines) {
         selectPen(line.major);
-        dc.DrawLine(marginX, marginY + line.offset, marginX + plotWidth, marginY + line.offset);
+        dc.DrawLine(mapping.marginX, mapping.marginY + line.offset, mapping.marginX + mapping.plotWidth,
+                    mapping.marginY + line.offset);
     }
 }
 
 void XYPlot::DrawCurves(wxDC& dc)
 {
-    const PlotMapping mapping = Mapping();
     // From the last series to the first, so that series 0 ends on top. Odd series
     // are shifted one pixel right and down: identical curves stay distinguishable.
     for (int s = seriesCount - 1; s >= 0; --s) {
         const int32_t first = seriesStart[s];
         const int32_t n = seriesStart[s + 1] - first;
-        if (n > pointBufferCapacity) {
-            pointBuffer = std::make_unique<wxPoint[]>(static_cast<size_t>(n));
-            pointBufferCapacity = n;
-        }
         const int shift = s % 2;
-        int stored = 0;
-        for (int32_t i = 0; i < n; ++i) {
+        pointBuffer.clear();
+        for (int32_t i = first; i < first + n; ++i) {
             PlotPixel pixel;
-            if (mapping.ToPixel(xValues[first + i], yValues[first + i], pixel))
-                pointBuffer[stored++] = wxPoint(pixel.x + shift, pixel.y + shift);
+            if (mapping.ToPixel(xValues[i], yValues[i], pixel))
+                pointBuffer.emplace_back(pixel.x + shift, pixel.y + shift);
         }
-        const PenList::compatibility_iterator node = pens.Item(static_cast<size_t>(s));
         // A single point is no line; nothing is drawn for it.
-        if (!node || stored < 2)
+        if (s >= static_cast<int>(pens.size()) || pointBuffer.size() < 2)
             continue;
-        dc.SetPen(*node->GetData());
-        dc.DrawLines(stored, pointBuffer.get());
+        dc.SetPen(pens[s]);
+        dc.DrawLines(static_cast<int>(pointBuffer.size()), pointBuffer.data());
     }
 }
 
@@ -220,33 +199,29 @@ void XYPlot::OnPaint(wxPaintEvent&)
             dc.Blit(rect.GetX(), rect.GetY(), rect.GetW(), rect.GetH(), &source, rect.GetX(), rect.GetY(), wxCOPY,
                     false);
     }
-    if (update.Contains(wxRect(0, 0, clientWidth, clientHeight)) == wxInRegion)
+    if (update.Contains(wxRect(0, 0, client.x, client.y)) == wxInRegion)
         screenStale = false;
 
     // The markers live only here, on top of the copy: moving one costs a copy
     // from the cache and a circle, never a render.
-    const PlotMapping mapping = Mapping();
     if (!mapping.HasRanges())
         return;
-    for (int s = 0; s < seriesCount; ++s) {
-        if (markerShown[s] == 0)
-            continue;
-        const PenList::compatibility_iterator node = pens.Item(static_cast<size_t>(s));
-        if (!node)
+    for (int s = 0; s < seriesCount && s < static_cast<int>(pens.size()); ++s) {
+        if (!markers[s].shown)
             continue;
         dc.SetBrush(*wxWHITE_BRUSH);
-        dc.SetPen(*node->GetData());
-        const PlotPixel centre = MarkerCentre(mapping, s);
+        dc.SetPen(pens[s]);
+        const PlotPixel centre = MarkerCentre(s);
         dc.DrawEllipse(centre.x - MARKER_RADIUS, centre.y - MARKER_RADIUS, 2 * MARKER_RADIUS, 2 * MARKER_RADIUS);
     }
 }
 
 // The marker's centre: its stored position narrowed to float and mapped whatever
 // the mapping's result, odd series one pixel right and down like their curves.
-PlotPixel XYPlot::MarkerCentre(const PlotMapping& mapping, int series) const
+PlotPixel XYPlot::MarkerCentre(int series) const
 {
     PlotPixel centre;
-    mapping.ToPixel(NarrowToFloat(markerX[series]), NarrowToFloat(markerY[series]), centre);
+    mapping.ToPixel(NarrowToFloat(markers[series].x), NarrowToFloat(markers[series].y), centre);
     centre.x += series % 2;
     centre.y += series % 2;
     return centre;
@@ -256,10 +231,9 @@ PlotPixel XYPlot::MarkerCentre(const PlotMapping& mapping, int series) const
 // the antialiased edge.
 wxRect XYPlot::MarkerBox(int series) const
 {
-    const PenList::compatibility_iterator node = pens.Item(static_cast<size_t>(series));
-    const int penWidth = node ? std::max(node->GetData()->GetWidth(), 1) : 1;
+    const int penWidth = series < static_cast<int>(pens.size()) ? std::max(pens[series].GetWidth(), 1) : 1;
     const int reach = MARKER_RADIUS + penWidth / 2 + MARKER_EDGE;
-    const PlotPixel centre = MarkerCentre(Mapping(), series);
+    const PlotPixel centre = MarkerCentre(series);
     return wxRect(centre.x - reach, centre.y - reach, 2 * reach + 1, 2 * reach + 1);
 }
 

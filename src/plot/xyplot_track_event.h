@@ -1,7 +1,8 @@
 #pragma once
 // The event an XYPlot sends while the mouse moves over it or leaves it.
 
-#include <wx/dynarray.h>
+#include <vector>
+
 #include <wx/event.h>
 
 // Where the mouse lies on each series of the plot: for every series the sample at
@@ -14,10 +15,10 @@ public:
     wxEvent* Clone() const override;
 
     // Per series: the fraction of the way from the found sample to the next one.
-    wxArrayDouble segmentFractions;
+    std::vector<double> segmentFractions;
     // Per series: the index of the found sample in the plot's concatenated point
     // store (for series 0 the index within the series); -1 for a series without points.
-    wxArrayInt segmentIndices;
+    std::vector<int> segmentIndices;
     // The mouse is inside the plot rectangle (border included); the arrays are
     // empty otherwise.
     bool inside = false;

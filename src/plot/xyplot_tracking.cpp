@@ -15,8 +15,8 @@ void XYPlot::OnMouseMove(wxMouseEvent& event)
             // A series without points has no sample to report; one with a single
             // point reports that point. Neither has a segment to interpolate.
             if (hi < lo) {
-                track.segmentIndices.Add(-1);
-                track.segmentFractions.Add(0.0);
+                track.segmentIndices.push_back(-1);
+                track.segmentFractions.push_back(0.0);
                 continue;
             }
             // Bisection; x values ascend within a series.
@@ -28,9 +28,9 @@ void XYPlot::OnMouseMove(wxMouseEvent& event)
                     hi = mid;
             }
             const double span = static_cast<double>(xValues[hi]) - xValues[lo];
-            track.segmentIndices.Add(lo);
+            track.segmentIndices.push_back(lo);
             // Equal x values (or a single point) span nothing: fraction 0.
-            track.segmentFractions.Add(span != 0 ? (static_cast<double>(x) - xValues[lo]) / span : 0.0);
+            track.segmentFractions.push_back(span != 0 ? (static_cast<double>(x) - xValues[lo]) / span : 0.0);
         }
         track.inside = true;
     }

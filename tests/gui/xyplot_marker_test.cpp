@@ -122,18 +122,6 @@ TEST_F(XYPlotMarker, DrawnAsAWhiteDiscWithARedRimOverTheCacheNotIntoIt)
     EXPECT_TRUE(IsRed(Screen(), centre.x, centre.y));  // gone at once, the curve shows again
 }
 
-// True when the window shows exactly the cache everywhere outside `except`.
-::testing::AssertionResult ScreenMatchesCache(const wxImage& screen, const wxImage& cache, const wxRect& except)
-{
-    for (int y = 0; y < cache.GetHeight(); ++y)
-        for (int x = 0; x < cache.GetWidth(); ++x)
-            if (!except.Contains(x, y) &&
-                (screen.GetRed(x, y) != cache.GetRed(x, y) || screen.GetGreen(x, y) != cache.GetGreen(x, y) ||
-                 screen.GetBlue(x, y) != cache.GetBlue(x, y)))
-                return ::testing::AssertionFailure() << "differs at " << x << "," << y;
-    return ::testing::AssertionSuccess();
-}
-
 TEST_F(XYPlotMarker, AMovedMarkerLeavesNothingBehind)
 {
     PlotIdentity();
@@ -161,6 +149,31 @@ TEST_F(XYPlotMarker, AMarkerMoveAfterAQuietReplotShowsTheWholeNewCurve)
     wxPoint centre;
     ASSERT_TRUE(plot->ToPixel(64.0f / 127, 63.0f / 127, centre));
     EXPECT_TRUE(ScreenMatchesCache(Screen(), Cache(), wxRect(centre.x - 9, centre.y - 9, 19, 19)));
+}
+
+TEST_F(XYPlotMarker, AMarkerMoveAfterARangeChangeLeavesNoOldDiscBehind)
+{
+    // The old disc was drawn with the old ranges; its box under the new ones lies
+    // elsewhere, so only a whole-window repaint removes it.
+    const struct {
+        const char* change;
+        void (XYPlot::*setRange)(float, float);
+    } cases[] = {{"x range", &XYPlot::SetXRange}, {"y range", &XYPlot::SetYRange}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        plot->SetXRange(0, 1);
+        plot->SetYRange(0, 1);
+        PlotIdentity();
+        RunEventLoopFor(50);
+        plot->SetMarker(64, 0, 0);
+        (plot->*c.setRange)(0, 2);
+        plot->SetMarker(100, 0, 0);
+        wxPoint centre;
+        ASSERT_TRUE(plot->ToPixel(100.0f / 127, 100.0f / 127, centre));
+        EXPECT_TRUE(ScreenMatchesCache(Screen(), Cache(), wxRect(centre.x - 9, centre.y - 9, 19, 19)));
+        plot->ClearMarker(0);
+        EXPECT_TRUE(ScreenMatchesCache(Screen(), Cache(), wxRect()));
+    }
 }
 
 TEST_F(XYPlotMarker, ResizingHidesTheMarker)

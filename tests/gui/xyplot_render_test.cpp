@@ -1,5 +1,6 @@
 // The plot's cached rendering, read pixel by pixel: frame, titles, grid and curves.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "gui/xyplot_test_frame.h"
@@ -43,7 +44,7 @@ std::vector<int> Shifted(std::vector<int> offsets, int by)
     return offsets;
 }
 
-using XYPlotRender = PlotFrameTest;
+using XYPlotRender = PlotCacheTest;
 
 TEST_F(XYPlotRender, ElevenGridLinesEachWayOnAFourHundredPixelRectangle)
 {
@@ -200,6 +201,24 @@ TEST_F(XYPlotRender, RedTwoPixelCurveOnTheDiagonal)
     }
 }
 
+TEST_F(XYPlotRender, StippleStylesWithoutABitmapDrawSolid)
+{
+    // A stipple pen needs a bitmap that PlotSeries cannot be given; the toolkit
+    // asserts on such a pen when it is selected for drawing.
+    SetPlotRectangle(400, 400);
+    PlotIdentity();
+    const wxImage solid = Cache();
+    for (const wxPenStyle style : {wxPENSTYLE_STIPPLE_MASK_OPAQUE, wxPENSTYLE_STIPPLE_MASK, wxPENSTYLE_STIPPLE}) {
+        SCOPED_TRACE(style);
+        const IdentityCurve curve;
+        plot->PlotSeries(curve.x.data(), curve.y.data(), 128, PLOT_REFRESH, wxColour(255, 0, 0), 2, style);
+        const wxImage image = Cache();
+        ASSERT_EQ(image.GetSize(), solid.GetSize());
+        EXPECT_EQ(0, memcmp(image.GetData(), solid.GetData(),
+                            3 * static_cast<size_t>(image.GetWidth()) * static_cast<size_t>(image.GetHeight())));
+    }
+}
+
 TEST_F(XYPlotRender, SecondIdenticalSeriesOnePixelRightAndDownUnderTheFirst)
 {
     SetPlotRectangle(400, 400);
@@ -269,7 +288,6 @@ TEST_F(XYPlotRender, DegenerateStatesDrawWithoutFault)
     XYPlot* fresh = new XYPlot(panel, wxID_ANY, wxPoint(500, 10), wxSize(300, 300), 0, "Fresh");
     const IdentityCurve curve;
     fresh->PlotSeries(curve.x.data(), curve.y.data(), 128, PLOT_REFRESH, *wxRED, 2, wxPENSTYLE_SOLID);
-    RunEventLoopFor(30);
     wxImage image = fresh->GetCache().ConvertToImage();
     const wxRect r = fresh->GetPlotRect();
     for (int y = r.y + 1; y < r.y + r.height; y += 2)
@@ -284,12 +302,10 @@ TEST_F(XYPlotRender, DegenerateStatesDrawWithoutFault)
     fresh->SetXRange(0, 1);
     fresh->SetYRange(0, 1);
     fresh->SetSize(20, 15);
-    RunEventLoopFor(30);
     EXPECT_EQ(fresh->GetPlotRect().width, 0);
     EXPECT_EQ(fresh->GetPlotRect().height, 0);
     EXPECT_FALSE(fresh->FromPixel(wxPoint(fresh->GetPlotRect().x, fresh->GetPlotRect().y), fx, fy));
     fresh->SetSize(0, 0);
-    RunEventLoopFor(30);
     EXPECT_TRUE(fresh->GetCache().IsOk());
 
     // Autoscaling with nothing to fit, equal values, and a log axis with no positive value.
@@ -307,7 +323,6 @@ TEST_F(XYPlotRender, DegenerateStatesDrawWithoutFault)
     fresh->PlotSeries(wild, wild, 4, PLOT_REFRESH, *wxRED, 2, 12345);
     fresh->SetMarker(2, 0.5f, 0);
     fresh->SetMarker(1, 1e30f, 0);
-    RunEventLoopFor(30);
     image = fresh->GetCache().ConvertToImage();
     EXPECT_EQ(image.GetWidth(), 300);
 }

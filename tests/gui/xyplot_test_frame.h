@@ -1,5 +1,5 @@
 #pragma once
-// A test frame holding one XYPlot set up like the main window's, with helpers to size
+// Test frames holding one XYPlot set up like the main window's, with helpers to size
 // its plot rectangle exactly and to read pixels from the cache or the painted window.
 
 #include <fcntl.h>
@@ -12,8 +12,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
+#include <wx/app.h>
 #include <wx/gdicmn.h>
 #include <wx/utils.h>
 #include <wx/frame.h>
@@ -43,6 +42,20 @@ inline bool IsRed(const wxImage& image, int x, int y)
 inline bool IsBlue(const wxImage& image, int x, int y)
 {
     return image.GetBlue(x, y) > 180 && image.GetRed(x, y) < 110 && image.GetGreen(x, y) < 110;
+}
+
+// True when `screen` shows exactly `cache` everywhere outside `except`.
+inline ::testing::AssertionResult ScreenMatchesCache(const wxImage& screen, const wxImage& cache, const wxRect& except)
+{
+    if (screen.GetSize() != cache.GetSize())
+        return ::testing::AssertionFailure() << "sizes differ";
+    for (int y = 0; y < cache.GetHeight(); ++y)
+        for (int x = 0; x < cache.GetWidth(); ++x)
+            if (!except.Contains(x, y) &&
+                (screen.GetRed(x, y) != cache.GetRed(x, y) || screen.GetGreen(x, y) != cache.GetGreen(x, y) ||
+                 screen.GetBlue(x, y) != cache.GetBlue(x, y)))
+                return ::testing::AssertionFailure() << "differs at " << x << "," << y;
+    return ::testing::AssertionSuccess();
 }
 
 // The main window's curve for the default parameters: y = x at i/127.
@@ -86,29 +99,24 @@ private:
 // A frame with a panel (no sizer, so the plot keeps the size a test gives it) and a
 // plot named "Sensitivity", ranges 0..1 and steps 0.1 like the main window's.
 //
-// Other tests' windows open at the top left of the display. The frame sits so that
-// its plot (at 10,10 in the frame, up to about 480 x 470) lies in the bottom right
-// corner instead, which it holds alone for the test (CornerLock), so that reading the
-// window back from the screen and moving the pointer over it see this plot only.
-class PlotFrameTest : public ::testing::Test {
+// This fixture is for tests that read only the plot's cache: the plot renders into it
+// synchronously, whether or not the frame is on screen, so the frame is never shown
+// and nothing waits for the display.
+class PlotCacheTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        corner = std::make_unique<CornerLock>();
-        const wxSize display = wxGetDisplaySize();
-        const wxPoint origin(std::max(0, display.x - 500), std::max(0, display.y - 490));
-        frame = new wxFrame(nullptr, wxID_ANY, "XYPlot test", origin, wxSize(800, 700));
-        panel = new wxPanel(frame);
-        plot = CreatePlot("Sensitivity");
-        frame->Show();
-        RunEventLoopFor(150);
-    }
+    void SetUp() override { BuildFrame(wxDefaultPosition); }
 
     void TearDown() override
     {
         frame->Destroy();
-        RunEventLoopFor(20);
-        corner.reset();
+        wxTheApp->ProcessIdle();  // deletes the frame now
+    }
+
+    void BuildFrame(const wxPoint& origin)
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "XYPlot test", origin, wxSize(800, 700));
+        panel = new wxPanel(frame);
+        plot = CreatePlot("Sensitivity");
     }
 
     XYPlot* CreatePlot(const wxString& name)
@@ -128,7 +136,7 @@ protected:
         const wxRect rect = plot->GetPlotRect();
         plot->SetMinSize(wxDefaultSize);
         plot->SetSize(2 * rect.x + width, 2 * rect.y + height);
-        RunEventLoopFor(50);
+        SettleDisplay(50);
         ASSERT_EQ(plot->GetPlotRect().width, width);
         ASSERT_EQ(plot->GetPlotRect().height, height);
     }
@@ -141,23 +149,44 @@ protected:
 
     wxImage Cache() const { return plot->GetCache().ConvertToImage(); }
 
-    // What the window shows now, read back from its client area.
-    wxImage Screen() const
-    {
-        const wxSize size = plot->GetClientSize();
-        wxBitmap shot(size.x, size.y);
-        {
-            wxMemoryDC memory(shot);
-            wxClientDC client(plot);
-            memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
-        }
-        return shot.ConvertToImage();
-    }
+    // Lets the display catch up with what the window did, where a test reads the screen.
+    virtual void SettleDisplay(int) {}
 
-    std::unique_ptr<CornerLock> corner;
     wxFrame* frame = nullptr;
     wxPanel* panel = nullptr;
     XYPlot* plot = nullptr;
+};
+
+// The same frame on screen, for tests that read the painted window or move the pointer.
+//
+// Other tests' windows open at the top left of the display. The frame sits so that
+// its plot (at 10,10 in the frame, up to about 480 x 470) lies in the bottom right
+// corner instead, which it holds alone for the test (CornerLock), so that reading the
+// window back from the screen and moving the pointer over it see this plot only.
+class PlotFrameTest : public PlotCacheTest {
+protected:
+    void SetUp() override
+    {
+        corner = std::make_unique<CornerLock>();
+        const wxSize display = wxGetDisplaySize();
+        BuildFrame(wxPoint(std::max(0, display.x - 500), std::max(0, display.y - 490)));
+        frame->Show();
+        RunEventLoopFor(150);
+    }
+
+    void TearDown() override
+    {
+        frame->Destroy();
+        RunEventLoopFor(20);
+        corner.reset();
+    }
+
+    void SettleDisplay(int ms) override { RunEventLoopFor(ms); }
+
+    // What the window shows now, read back from its client area.
+    wxImage Screen() const { return PaintedPixels(plot); }
+
+    std::unique_ptr<CornerLock> corner;
 };
 
 }  // namespace xyplot_test

@@ -54,8 +54,8 @@ TEST_F(XYPlotTracking, ReportsTheSegmentUnderTheMouseForEverySeries)
     EXPECT_EQ(event.GetId(), plot->GetId());
     EXPECT_EQ(event.GetEventObject(), plot);
     EXPECT_TRUE(event.inside);
-    ASSERT_EQ(event.segmentIndices.GetCount(), 2u);
-    ASSERT_EQ(event.segmentFractions.GetCount(), 2u);
+    ASSERT_EQ(event.segmentIndices.size(), 2u);
+    ASSERT_EQ(event.segmentFractions.size(), 2u);
     // 0.75 * 127 = 95.25: sample 95, a quarter of the way to 96.
     EXPECT_EQ(event.segmentIndices[0], 95);
     EXPECT_NEAR(event.segmentFractions[0], 0.25, 1e-4);
@@ -86,7 +86,7 @@ TEST_F(XYPlotTracking, TheBorderIsInsideAndBeyondItTheArraysAreEmpty)
         MoveMouse(plot, c.at);
         ASSERT_EQ(log.events.size(), 1u);
         EXPECT_EQ(log.events[0]->inside, c.inside) << c.at.x << "," << c.at.y;
-        EXPECT_EQ(log.events[0]->segmentIndices.GetCount(), c.inside ? 1u : 0u);
+        EXPECT_EQ(log.events[0]->segmentIndices.size(), c.inside ? 1u : 0u);
     }
     // At the right border x = 1: the last segment, all the way along it.
     log.events.clear();
@@ -105,7 +105,7 @@ TEST_F(XYPlotTracking, SeriesWithoutASegment)
     const wxRect r = plot->GetPlotRect();
     MoveMouse(plot, wxPoint(r.x + r.width / 2, r.y + r.height / 2));
     ASSERT_EQ(log.events.size(), 1u);
-    ASSERT_EQ(log.events[0]->segmentIndices.GetCount(), 3u);
+    ASSERT_EQ(log.events[0]->segmentIndices.size(), 3u);
     EXPECT_EQ(log.events[0]->segmentIndices[1], 128);  // its single point
     EXPECT_EQ(log.events[0]->segmentFractions[1], 0.0);
     EXPECT_EQ(log.events[0]->segmentIndices[2], -1);  // no point at all
@@ -136,7 +136,7 @@ TEST_F(XYPlotTracking, RealPointerMovementAndLeavingTheWindow)
     sim.MouseMove(plot->ClientToScreen(wxPoint(r.x + 200, r.y + 200)));
     const XYPlotTrackEvent* over = await([](const XYPlotTrackEvent& e) { return e.inside; });
     ASSERT_NE(over, nullptr);
-    ASSERT_EQ(over->segmentIndices.GetCount(), 1u);
+    ASSERT_EQ(over->segmentIndices.size(), 1u);
     EXPECT_EQ(over->segmentIndices[0], 63);  // x = 0.5: between samples 63 and 64
     EXPECT_NEAR(over->segmentFractions[0], 0.5, 1e-4);
 
@@ -144,15 +144,15 @@ TEST_F(XYPlotTracking, RealPointerMovementAndLeavingTheWindow)
     sim.MouseMove(frame->ClientToScreen(wxPoint(frame->GetClientSize().x - 5, frame->GetClientSize().y - 5)));
     const XYPlotTrackEvent* left = await([](const XYPlotTrackEvent& e) { return !e.inside; });
     ASSERT_NE(left, nullptr);
-    EXPECT_EQ(left->segmentIndices.GetCount(), 0u);
-    EXPECT_EQ(left->segmentFractions.GetCount(), 0u);
+    EXPECT_EQ(left->segmentIndices.size(), 0u);
+    EXPECT_EQ(left->segmentFractions.size(), 0u);
 }
 
 TEST(XYPlotTrackEvent, CopiesAndClonesItsData)
 {
     XYPlotTrackEvent event(EVT_XYPLOT_TRACK, 7);
-    event.segmentIndices.Add(3);
-    event.segmentFractions.Add(0.25);
+    event.segmentIndices.push_back(3);
+    event.segmentFractions.push_back(0.25);
     event.inside = true;
     std::unique_ptr<wxEvent> clone(event.Clone());
     auto* copy = dynamic_cast<XYPlotTrackEvent*>(clone.get());

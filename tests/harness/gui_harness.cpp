@@ -16,8 +16,12 @@
 #include <thread>
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/modalhook.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -31,7 +35,7 @@ extern char** environ;
 
 // GTK's own constants; the function is looked up in the GTK library that the toolkit loaded.
 namespace gtk {
-constexpr int RESPONSE_OK = -5, RESPONSE_CANCEL = -6, RESPONSE_YES = -8, RESPONSE_NO = -9;
+constexpr int RESPONSE_ACCEPT = -3, RESPONSE_OK = -5, RESPONSE_CANCEL = -6, RESPONSE_YES = -8, RESPONSE_NO = -9;
 }
 
 namespace {
@@ -103,6 +107,18 @@ void StopToolkit()
 }
 
 std::string TestHome() { return testHome; }
+
+wxImage PaintedPixels(wxWindow* window)
+{
+    const wxSize size = window->GetClientSize();
+    wxBitmap shot(size.x, size.y);
+    {
+        wxMemoryDC memory(shot);
+        wxClientDC client(window);
+        memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+    }
+    return shot.ConvertToImage();
+}
 
 void RunEventLoopFor(int ms)
 {
@@ -203,6 +219,15 @@ private:
     wxTimer timeout;
 };
 
+// Answers a native GTK dialog as if one of its buttons had been pressed.
+void RespondToNativeDialog(wxDialog* dialog, int response)
+{
+    using DialogResponse = void (*)(void* dialog, int responseId);
+    const auto respond = reinterpret_cast<DialogResponse>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
+    ASSERT_NE(respond, nullptr);
+    respond(dialog->GetHandle(), response);
+}
+
 }  // namespace
 
 void OnNextModalDialog(std::function<void(wxDialog*)> action, int timeoutMs)
@@ -220,10 +245,44 @@ void CloseModalDialog(wxDialog* dialog, int returnCode)
                          : returnCode == wxID_NO   ? gtk::RESPONSE_NO
                          : returnCode == wxID_YES  ? gtk::RESPONSE_YES
                                                    : gtk::RESPONSE_OK;
-    using DialogResponse = void (*)(void* dialog, int responseId);
-    const auto respond = reinterpret_cast<DialogResponse>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
-    ASSERT_NE(respond, nullptr);
-    respond(dialog->GetHandle(), response);
+    RespondToNativeDialog(dialog, response);
+}
+
+void AcceptFileChooser(wxDialog* chooser, const wxString& path)
+{
+    auto* files = dynamic_cast<wxFileDialog*>(chooser);
+    if (!files) {
+        ADD_FAILURE() << "not a file chooser";
+        CloseModalDialog(chooser, wxID_CANCEL);
+        return;
+    }
+    // GTK takes a new folder in, and selects an existing file, from its event loop. A save
+    // chooser's name is given again once the folder is in: loading the folder may have
+    // completed the name to a file there ("Live" to "Live.mxs").
+    const auto showing = [&](const std::function<bool(const wxFileName&)>& wanted) {
+        return RunEventLoopUntil([&] { return wanted(wxFileName(files->GetPath())); }, 3000);
+    };
+    const wxFileName target(path);
+    bool shown = false;
+    if (files->HasFdFlag(wxFD_SAVE)) {
+        files->SetFilename(target.GetFullName());
+        files->SetDirectory(target.GetPath());
+        if (showing([&](const wxFileName& now) { return now.GetPath() == target.GetPath(); })) {
+            files->SetFilename(target.GetFullName());
+            shown = showing([&](const wxFileName& now) { return now.GetFullPath() == path; });
+        }
+    } else {
+        files->SetPath(path);
+        shown = showing([&](const wxFileName& now) { return now.GetFullPath() == path; });
+    }
+    if (!shown) {
+        ADD_FAILURE() << "the chooser never showed " << path.utf8_string() << ", only "
+                      << files->GetPath().utf8_string();
+        RespondToNativeDialog(chooser, gtk::RESPONSE_CANCEL);
+        return;
+    }
+    // A file chooser's Open or Save button answers "accept", not "OK".
+    RespondToNativeDialog(chooser, gtk::RESPONSE_ACCEPT);
 }
 
 void MainFrameTest::SetUp()

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
+#include <wx/image.h>
 #include <wx/string.h>
 
 class MidiMainFrame;
@@ -29,6 +30,10 @@ std::vector<std::string> LogMessages(MidiMainFrame* frame);
 // Text of a status bar field.
 std::string StatusText(MidiMainFrame* frame, int field);
 
+// What a window shows now, read back from the display over its client area. Only what
+// lies on screen and under no other window can be read back as painted.
+wxImage PaintedPixels(wxWindow* window);
+
 // The temporary directory standing in for this test process's home.
 std::string TestHome();
 
@@ -41,6 +46,11 @@ void OnNextModalDialog(std::function<void(wxDialog*)> action, int timeoutMs = 30
 // Ends a modal dialog with the given button identifier (wxID_OK, wxID_CANCEL, wxID_YES,
 // wxID_NO), whether it is one of the toolkit's own dialogs or a native message box.
 void CloseModalDialog(wxDialog* dialog, int returnCode);
+
+// Enters `path` into a native file chooser (the toolkit's wxFileDialog) as a user would,
+// folder and name, waits until the chooser shows it, and presses its Open or Save button.
+// If the chooser never shows it, the test fails and the chooser is cancelled instead.
+void AcceptFileChooser(wxDialog* chooser, const wxString& path);
 
 // Creates the main window like the application does (title, shown) and destroys it after.
 // The virtual pedal unit is reset to "nothing attached" first; add units in SetUpUnit(),

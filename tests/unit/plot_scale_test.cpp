@@ -169,13 +169,49 @@ TEST(FitRange, WidensToWholeStepsOrRoundLogarithmicEnds)
     EXPECT_FALSE(FitRange(NaN, 10, false, 0, 400, 30, min, max));
 }
 
+TEST(PlotAxis, FitsToItsValuesOrKeepsItsRange)
+{
+    // Each axis starts at 5..6 with step 0.1 on 400 pixels, or unset.
+    const struct {
+        const char* what;
+        std::vector<float> values;
+        bool log;
+        bool extend;
+        bool unset;
+        float min;
+        float max;
+    } cases[] = {
+        {"replaced by the values' range", {0.12f, 0.87f}, false, false, false, 0.1f, 0.9f},
+        {"widened downward to the values", {0.12f, 0.87f}, false, true, false, 0, 6},  // step 0.5 on 0.12..6
+        {"widened upward to the values", {6.5f, 7.2f}, false, true, false, 5, 7.2f},   // step 0.2 on 5..7.2
+        {"an unset range is not widened", {0.12f, 0.87f}, false, true, true, 0.1f, 0.9f},
+        {"logarithmic: only positive values count", {-4, 0, 3.5f, 470}, true, false, false, 3, 500},
+        {"no values: kept", {}, false, false, false, 5, 6},
+        {"logarithmic without a positive value: kept", {-1, 0}, true, false, false, 5, 6},
+        {"not a number: kept", {NaN}, false, false, false, 5, 6},
+        {"beyond a float's range: kept", {-INF, INF}, false, false, false, 5, 6},
+    };
+    for (const auto& c : cases) {
+        PlotAxis axis;
+        axis.log = c.log;
+        axis.step = 0.1f;
+        if (!c.unset) {
+            axis.min = 5;
+            axis.max = 6;
+        }
+        axis.Fit(c.values.data(), static_cast<int>(c.values.size()), c.extend, 400, 30);
+        EXPECT_FLOAT_EQ(axis.min, c.min) << c.what;
+        EXPECT_FLOAT_EQ(axis.max, c.max) << c.what;
+    }
+}
+
 PlotMapping WindowMapping()
 {
     PlotMapping m;
-    m.xMin = 0;
-    m.xMax = 1;
-    m.yMin = 0;
-    m.yMax = 1;
+    m.x.min = 0;
+    m.x.max = 1;
+    m.y.min = 0;
+    m.y.max = 1;
     m.marginX = 27;
     m.marginY = 18;
     m.plotWidth = 400;
@@ -251,12 +287,12 @@ TEST(PlotMapping, TheBorderCountsAsInside)
 TEST(PlotMapping, LogarithmicAxes)
 {
     PlotMapping m = WindowMapping();
-    m.xLog = true;
-    m.yLog = true;
-    m.xMin = 1;
-    m.xMax = 100;
-    m.yMin = 1;
-    m.yMax = 100;
+    m.x.log = true;
+    m.y.log = true;
+    m.x.min = 1;
+    m.x.max = 100;
+    m.y.min = 1;
+    m.y.max = 100;
     PlotPixel p;
     ASSERT_TRUE(m.ToPixel(10, 10, p));
     EXPECT_EQ(p.x, 27 + 200);
