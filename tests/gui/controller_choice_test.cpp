@@ -10,6 +10,8 @@
 namespace {
 
 const std::string NO_UNIT_ERROR = "Error communicating with controller: No controllers found";
+// The edit made while the question was open gives way to the chosen unit's stored settings.
+const std::string EDIT_REPLACED = "Settings stored in Right pedal replace the changes made while it was away";
 
 // The main window among the top-level windows: at start-up the question comes while the
 // window is still being built, before the test has a pointer to it.
@@ -87,7 +89,10 @@ protected:
 TEST_F(TwoUnitsAtStartUpTest, PollingWaitsForTheAnswerAndAnUploadMeanwhileFindsNoUnit)
 {
     ExpectSupervisionPausedAndTheUploadFoundNoUnit(seen);
-    EXPECT_EQ(Messages().back(), "Right pedal connected");
+    ASSERT_GE(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[Messages().size() - 2], "Right pedal connected");
+    EXPECT_EQ(Messages().back(), EDIT_REPLACED);
+    Probe().WaitForUnit();  // a poll may be under way
     EXPECT_TRUE(Probe().PollTimer().IsRunning());
     EXPECT_EQ(vp::OpenHandles(unit), 1);
     EXPECT_EQ(vp::OpenHandles(first), 0);
@@ -109,8 +114,9 @@ TEST_F(TwoUnitsLaterTest, PollingWaitsForTheAnswerAndAnUploadMeanwhileFindsNoUni
     vp::SetPedalPresent(unit, false);
     HoldTheChoiceOpenThenPickTheSecond(seen, first, unit);
 
-    ASSERT_TRUE(WaitForLastMessage("Right pedal connected", 5000));
+    ASSERT_TRUE(WaitForLastMessage(EDIT_REPLACED, 5000));
     ExpectSupervisionPausedAndTheUploadFoundNoUnit(seen);
+    Probe().WaitForUnit();  // a poll may be under way
     EXPECT_TRUE(Probe().PollTimer().IsRunning());
     EXPECT_EQ(vp::OpenHandles(unit), 1);
     EXPECT_EQ(vp::OpenHandles(first), 0);
