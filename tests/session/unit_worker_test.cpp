@@ -1,0 +1,181 @@
+// The unit worker: requests served one at a time in order on a thread of their own,
+// an upload replacing one still queued, snapshots rather than shared state, and the
+// session (with its device) ending only after every request asked for is done.
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "controller/commands.h"
+#include "controller/unit_session.h"
+#include "controller/unit_worker.h"
+#include "curve/curve.h"
+#include "virtual_pedal.h"
+
+namespace {
+
+namespace vp = virtual_pedal;
+using std::chrono::milliseconds;
+
+SensorArray SettingsWithBending(int32_t bending)
+{
+    SensorArray sensors{};
+    for (int s = 0; s < SENSOR_COUNT; ++s) {
+        sensors[s] = DefaultSensorSettings(s);
+        sensors[s].parameters[PARAM_BENDING] = bending;
+        float x[CURVE_POINTS];
+        float y[CURVE_POINTS];
+        ComputeDerivedSettings(sensors[s], x, y);
+    }
+    return sensors;
+}
+
+// Continuations are collected here and run by the test, standing in for the window's thread.
+class Delivered {
+public:
+    void Add(UnitWorker::Continuation continuation)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        continuations.push_back(std::move(continuation));
+    }
+    void RunAll()
+    {
+        std::vector<UnitWorker::Continuation> now;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            now.swap(continuations);
+        }
+        for (auto& continuation : now)
+            continuation();
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<UnitWorker::Continuation> continuations;
+};
+
+class UnitWorkerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vp::Reset();
+        unit = vp::AddUnit();
+        vp::SetPedalPresent(unit, false);
+        worker = std::make_unique<UnitWorker>(std::make_unique<UnitSession>(),
+                                              [this](UnitWorker::Continuation c) { delivered.Add(std::move(c)); });
+        worker->Post([](UnitSession& session) -> UnitWorker::Continuation {
+            session.Open(UnitSession::Enumerate().front());
+            return nullptr;
+        });
+        worker->WaitUntilIdle();
+        vp::ClearHistory(unit);
+    }
+
+    void TearDown() override
+    {
+        worker.reset();
+        vp::Reset();
+    }
+
+    // A request that uploads these settings and notes, on the "window's thread", that it ran.
+    UnitWorker::Task UploadOf(const SensorArray& snapshot, std::vector<std::string>& done, const std::string& name)
+    {
+        return [snapshot, &done, name](UnitSession& session) -> UnitWorker::Continuation {
+            session.Upload(snapshot);
+            return [&done, name] { done.push_back(name); };
+        };
+    }
+
+    int unit = -1;
+    Delivered delivered;
+    std::unique_ptr<UnitWorker> worker;
+};
+
+TEST_F(UnitWorkerTest, RequestsAreServedOneAtATimeInOrder)
+{
+    std::vector<std::string> done;
+    vp::SetLatency(unit, milliseconds(1));
+    worker->Post(UploadOf(SettingsWithBending(10), done, "upload"), UnitWorker::Kind::Upload);
+    for (int p = 0; p < 3; ++p)
+        worker->Post([&done, p](UnitSession& session) -> UnitWorker::Continuation {
+            const bool answered = session.Poll().has_value();
+            return [&done, p, answered] { done.push_back("poll " + std::to_string(p) + (answered ? "" : " failed")); };
+        });
+    worker->WaitUntilIdle();
+    delivered.RunAll();
+    EXPECT_EQ(done, (std::vector<std::string>{"upload", "poll 0", "poll 1", "poll 2"}));
+
+    // On the wire: the whole upload, and only then the polls.
+    const std::vector<vp::Exchange> history = vp::History(unit);
+    ASSERT_EQ(history.size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR + 3));
+    for (std::size_t i = 0; i < history.size(); ++i)
+        EXPECT_EQ(history[i].report[1] == 0xF0, i >= static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR)) << i;
+}
+
+TEST_F(UnitWorkerTest, ANewerUploadReplacesOneStillQueuedAndTheRunningOneCompletes)
+{
+    std::vector<std::string> done;
+    vp::SetLatency(unit, milliseconds(1));
+    std::atomic<bool> release{false};
+    // Holds the worker so that the uploads below queue up behind it.
+    worker->Post([&release](UnitSession&) -> UnitWorker::Continuation {
+        while (!release)
+            std::this_thread::sleep_for(milliseconds(1));
+        return nullptr;
+    });
+    EXPECT_FALSE(worker->Post(UploadOf(SettingsWithBending(10), done, "10"), UnitWorker::Kind::Upload));
+    EXPECT_TRUE(worker->Post(UploadOf(SettingsWithBending(20), done, "20"), UnitWorker::Kind::Upload));
+    EXPECT_TRUE(worker->Post(UploadOf(SettingsWithBending(30), done, "30"), UnitWorker::Kind::Upload));
+    release = true;
+    worker->WaitUntilIdle();
+    delivered.RunAll();
+    EXPECT_EQ(done, std::vector<std::string>{"30"});
+    EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING], 30);
+    EXPECT_EQ(vp::History(unit).size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR));
+}
+
+TEST_F(UnitWorkerTest, AnUploadSendsTheSettingsAsTheyWereWhenItWasAsked)
+{
+    std::vector<std::string> done;
+    SensorArray window = SettingsWithBending(40);
+    vp::SetLatency(unit, milliseconds(1));
+    worker->Post(UploadOf(window, done, "40"), UnitWorker::Kind::Upload);
+    window = SettingsWithBending(41);  // the window keeps editing meanwhile
+    worker->WaitUntilIdle();
+    EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING], 40);
+}
+
+TEST_F(UnitWorkerTest, EndingTheWorkerFinishesWhatWasAskedThenClosesTheDevice)
+{
+    std::vector<std::string> done;
+    vp::SetLatency(unit, milliseconds(1));
+    worker->Post(UploadOf(SettingsWithBending(50), done, "50"), UnitWorker::Kind::Upload);
+    worker.reset();
+    EXPECT_EQ(vp::History(unit).size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR));
+    EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING], 50);
+    EXPECT_EQ(vp::OpenHandles(unit), 0);
+    delivered.RunAll();
+    EXPECT_EQ(done, std::vector<std::string>{"50"});
+}
+
+TEST_F(UnitWorkerTest, ATaskThatThrowsDoesNotEndTheWorker)
+{
+    worker->Post([](UnitSession& session) -> UnitWorker::Continuation {
+        session.SendControl(0xB0, 0x53, 0x01);  // fine
+        throw std::runtime_error("a task that forgot to catch");
+    });
+    std::atomic<bool> ran{false};
+    worker->Post([&ran](UnitSession&) -> UnitWorker::Continuation {
+        ran = true;
+        return nullptr;
+    });
+    worker->WaitUntilIdle();
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace
