@@ -4,6 +4,9 @@
 #include <array>
 
 #include "controller/sensor_settings.h"
+// The settings' names and list entries (PARAMETER_LABELS, MESSAGE_LABELS,
+// JACK_POLARITY_LABELS, MIDI_CHANNEL_COUNT, MIDI_CONTROLLER_COUNT) live with the settings.
+#include "controller/setting_names.h"
 
 constexpr const char* PRODUCT_VERSION_LINE = "Kelvora version 1.2";
 constexpr const char* WELCOME_LINE = "Welcome to Kelvora version 1.2";
@@ -11,25 +14,6 @@ constexpr const char* COPYRIGHT_LINE = "Copyright (C) 2026 Brannick. All rights 
 
 // Page title per sensor.
 constexpr std::array<const char*, SENSOR_COUNT> SENSOR_NAMES = {"Pedal"};
-
-// Slider labels, in parameter order.
-constexpr std::array<const char*, PARAMETER_COUNT> PARAMETER_LABELS = {
-    "Bending", "Symmetry", "Sensor Min", "Sensor Max", "MIDI Min", "MIDI Max", "Attack Filter", "Decay Filter",
-};
-
-// Entries of the "MIDI Message" list, indexed by midiMessage.
-constexpr std::array<const char*, 5> MESSAGE_LABELS = {
-    "Control Change", "Aftertouch", "Pitch Bend Up", "Pitch Bend Down", "Pitch Bend Both",
-};
-
-// Entries of the "Jack Polarity" list, indexed by jackPolarity.
-constexpr std::array<const char*, 2> JACK_POLARITY_LABELS = {
-    "Tip=Wiper, Ring=Supply",
-    "Tip=Supply, Ring=Wiper",
-};
-
-constexpr int MIDI_CHANNEL_COUNT = 16;
-constexpr int MIDI_CONTROLLER_COUNT = 128;
 
 // Width of every slider, list and button; the height is the control's default.
 constexpr int CONTROL_WIDTH = 150;
