@@ -22,49 +22,11 @@ set(BRK_INSTALL_COMPONENT brk_runtime)
 set(BRK_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING
     "Where the udev rule is installed, relative to the prefix or absolute")
 
-# --- USB ids, read from the header the program itself compiles ----------------
-set(BRK_USB_IDS_HEADER "${CMAKE_SOURCE_DIR}/src/controller/usb_ids.h")
-set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${BRK_USB_IDS_HEADER}")
-
-# Finds the one "constexpr uint16_t <...WHAT...> = <number>;" of the header and
-# returns it as four lower-case hex digits.
-function(brk_read_usb_id what out)
-  file(STRINGS "${BRK_USB_IDS_HEADER}" lines
-       REGEX "^[ \t]*constexpr[ \t]+(std::)?uint16_t[ \t]+[A-Za-z0-9_]*${what}[A-Za-z0-9_]*[ \t]*=")
-  list(LENGTH lines count)
-  if(NOT count EQUAL 1)
-    message(FATAL_ERROR "${BRK_USB_IDS_HEADER}: expected one constexpr uint16_t constant "
-                        "with ${what} in its name, found ${count}")
-  endif()
-  # (file(STRINGS) hands the line over as a list element, its ";" escaped.)
-  if(NOT lines MATCHES "=[ \t]*(0[xX][0-9a-fA-F]+|[1-9][0-9]*|0)[uU]?[ \t]*[\\]?;")
-    message(FATAL_ERROR "${BRK_USB_IDS_HEADER}: cannot read the value of '${lines}'")
-  endif()
-  math(EXPR value "${CMAKE_MATCH_1}" OUTPUT_FORMAT HEXADECIMAL)
-  string(REGEX REPLACE "^0x" "" hex "${value}")
-  string(LENGTH "${hex}" length)
-  if(length GREATER 4)
-    message(FATAL_ERROR "${BRK_USB_IDS_HEADER}: ${what} id ${value} does not fit 16 bits")
-  endif()
-  while(length LESS 4)
-    string(PREPEND hex "0")
-    math(EXPR length "${length} + 1")
-  endwhile()
-  string(TOLOWER "${hex}" hex)
-  set(${out} "${hex}" PARENT_SCOPE)
-endfunction()
-
-brk_read_usb_id(VENDOR BRK_USB_VENDOR_HEX)
-brk_read_usb_id(PRODUCT BRK_USB_PRODUCT_HEX)
-# The kernel's USB modalias spells the ids in upper case: usb:vVVVVpPPPPd...
-string(TOUPPER "${BRK_USB_VENDOR_HEX}" vendor)
-string(TOUPPER "${BRK_USB_PRODUCT_HEX}" product)
-set(BRK_USB_MODALIAS "usb:v${vendor}p${product}d*")
+# The USB ids and the udev rule generated from them (shared with brk-pedal udev-rule).
+include(${CMAKE_CURRENT_LIST_DIR}/udev_rule.cmake)
 
 set(BRK_DATA_DIR "${CMAKE_SOURCE_DIR}/data")
 set(BRK_GENERATED_DATA_DIR "${CMAKE_BINARY_DIR}/data")
-configure_file("${BRK_DATA_DIR}/70-brk-midi-pedal.rules.in"
-               "${BRK_GENERATED_DATA_DIR}/70-brk-midi-pedal.rules" @ONLY)
 configure_file("${BRK_DATA_DIR}/${BRK_APP_ID}.metainfo.xml.in"
                "${BRK_GENERATED_DATA_DIR}/${BRK_APP_ID}.metainfo.xml" @ONLY)
 
