@@ -125,6 +125,11 @@ void SetPedalPresent(int unit, bool present)
     Bus().Modify(unit, [present](Unit& u) { u.model.SetPedalPresent(present); });
 }
 
+void SetStoreCorruption(int unit, int parameter)
+{
+    Bus().Modify(unit, [parameter](Unit& u) { u.model.SetStoreCorruption(parameter); });
+}
+
 void SetPermanentConfig(int unit, const UnitConfig& config)
 {
     Bus().SetPermanentConfig(unit, config);
