@@ -2,7 +2,8 @@
 #
 # Installs the program, its desktop entry, the preset MIME type, the icon in the
 # hicolor theme, AppStream metainfo and a udev rule that gives the user at the
-# seat access to the unit. The udev rule and the metainfo's modalias are
+# seat access to the unit; and the command-line tool brk-pedal with its manual
+# page and bash completion. The udev rule and the metainfo's modalias are
 # generated from the USB ids in src/controller/usb_ids.h, the one place that
 # defines them. Everything here is installed as the component brk_runtime,
 # which is also exactly what the Debian package contains.
@@ -30,9 +31,23 @@ set(BRK_GENERATED_DATA_DIR "${CMAKE_BINARY_DIR}/data")
 configure_file("${BRK_DATA_DIR}/${BRK_APP_ID}.metainfo.xml.in"
                "${BRK_GENERATED_DATA_DIR}/${BRK_APP_ID}.metainfo.xml" @ONLY)
 
+# brk-pedal's manual page, compressed as Debian ships manual pages (-n: no name or time
+# stamp in it, so that the same page gives the same bytes).
+find_program(BRK_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT "${BRK_GENERATED_DATA_DIR}/brk-pedal.1.gz"
+  COMMAND sh -c "'${BRK_GZIP}' -9 -n -c '${BRK_DATA_DIR}/brk-pedal.1' > '${BRK_GENERATED_DATA_DIR}/brk-pedal.1.gz'"
+  DEPENDS "${BRK_DATA_DIR}/brk-pedal.1"
+  COMMENT "Compressing the manual page of brk-pedal"
+  VERBATIM)
+add_custom_target(brk-pedal-manual ALL DEPENDS "${BRK_GENERATED_DATA_DIR}/brk-pedal.1.gz")
+
 # --- install rules ---------------------------------------------------------------
-install(TARGETS brk-midi-pedal RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
+install(TARGETS brk-midi-pedal brk-pedal RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
         COMPONENT ${BRK_INSTALL_COMPONENT})
+install(FILES "${BRK_GENERATED_DATA_DIR}/brk-pedal.1.gz"
+        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT ${BRK_INSTALL_COMPONENT})
+install(FILES "${BRK_DATA_DIR}/brk-pedal.bash-completion" RENAME brk-pedal
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions" COMPONENT ${BRK_INSTALL_COMPONENT})
 install(FILES "${BRK_DATA_DIR}/${BRK_APP_ID}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications" COMPONENT ${BRK_INSTALL_COMPONENT})
 install(FILES "${BRK_DATA_DIR}/${BRK_APP_ID}.mime.xml" RENAME "${BRK_APP_ID}.xml"
@@ -78,8 +93,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration utility for a USB MIDI expr
 set(CPACK_PACKAGE_DESCRIPTION [[
 Finds the MIDI pedal controller unit on USB, reads its stored settings and
 lets the user edit the response curve, filters and MIDI assignment, save and
-load presets, and make the configuration permanent in the unit. Includes the
-udev rule that gives the user at the local seat access to the unit.]])
+load presets, and make the configuration permanent in the unit. The command
+brk-pedal does the same from scripts, hooks and remote shells without a
+display: list units, show, apply, back up and store settings, follow the
+pedal, and convert presets to and from JSON. Includes the udev rule that gives
+the user at the local seat access to the unit.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # Only the program's own files: never whatever else a build directory may install.

@@ -2,7 +2,7 @@
 
 BRK_PACKAGES=(libwxgtk3.2-dev libhidapi-dev xvfb xauth xdotool imagemagick x11-utils cmake g++ pkg-config
               libgtest-dev libbenchmark-dev libx11-dev clang libclang-rt-14-dev desktop-file-utils appstream dpkg-dev
-              file)
+              file libcli11-dev nlohmann-json3-dev)
 
 brk_install_packages() {
   local missing=()
