@@ -159,6 +159,7 @@ void VirtualBus::ConfigureFromEnvironment()
         Modify(0, [](Unit& u) {
             u.openError = NumberOr(Variable("BRK_VIRTUAL_PEDAL_OPEN_ERRNO"), 0);
             u.model.SetStoreCorruption(NumberOr(Variable("BRK_VIRTUAL_PEDAL_STORE_CORRUPTS"), -1));
+            u.dropReplyCountdown = std::max(NumberOr(Variable("BRK_VIRTUAL_PEDAL_DROP_REPLY"), 0), 0);
         });
     }
 
@@ -211,8 +212,8 @@ void VirtualBus::PollControlFile()
 }
 
 // One command per line: unplug, replug, position <0..127>, sweep <ms>, latency <ms>,
-// open-error <errno>, store-corrupts <parameter or -1>; each may end with a unit number
-// (default 0).
+// open-error <errno>, store-corrupts <parameter or -1>, drop-reply <n>; each may end with a
+// unit number (default 0).
 void VirtualBus::ApplyControlLine(const std::string& line)
 {
     std::istringstream words(line);
@@ -222,7 +223,7 @@ void VirtualBus::ApplyControlLine(const std::string& line)
     int value = 0;
     const bool takesValue =
         command == "position" || command == "sweep" || command == "latency" || command == "open-error" ||
-        command == "store-corrupts";
+        command == "store-corrupts" || command == "drop-reply";
     if (takesValue && !(words >> value))
         return;
     int unit = 0;
@@ -246,6 +247,8 @@ void VirtualBus::ApplyControlLine(const std::string& line)
         virtual_pedal::SetOpenError(unit, value);
     else if (command == "store-corrupts")
         virtual_pedal::SetStoreCorruption(unit, value);
+    else if (command == "drop-reply")
+        virtual_pedal::DropReplyAtExchange(unit, value);
 }
 
 }  // namespace virtual_pedal
