@@ -214,6 +214,9 @@ std::map<std::string, std::string> PedalTest::Environment(const std::map<std::st
         {"BRK_VIRTUAL_PEDAL_CONTROL", controlFile},
         {"BRK_VIRTUAL_PEDAL_SWEEP_MS", "0"},
         {"LANG", "C.UTF-8"},
+        // No display: brk-pedal must never need one (in a hook or over SSH there is none).
+        {"DISPLAY", ""},
+        {"WAYLAND_DISPLAY", ""},
     };
     for (const auto& [name, value] : extra)
         env[name] = value;

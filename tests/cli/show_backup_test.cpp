@@ -59,6 +59,27 @@ TEST_F(ShowTest, SendsOnlyReadBackQuestions)
         EXPECT_TRUE(report.rfind("00 11 ", 0) == 0 || report.rfind("00 F0 F0 ", 0) == 0) << report;
 }
 
+// The read-back asks eight parameter questions, then the MIDI settings question (the 9th
+// report). A lost answer must fail the command, never stand in for the unit's settings.
+TEST_F(BackupTest, ALostAnswerFailsTheReadBackAndWritesNoFile)
+{
+    struct Case {
+        const char* lostReport;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"3", "Reading the stored settings of Brannick MIDI Pedal failed: no reply within 100 ms"},
+        {"9", "Reading the stored settings of Brannick MIDI Pedal failed: no MIDI settings came"},
+    };
+    StoreInUnit(DistinctRecord());
+    for (const Case& c : cases) {
+        const PedalRun run = Run({"backup", Path("unit.mxs")}, {{"BRK_VIRTUAL_PEDAL_DROP_REPLY", c.lostReport}});
+        EXPECT_EQ(run.exitCode, 1) << c.lostReport;
+        EXPECT_EQ(run.err, std::string(c.why) + "\n");
+        EXPECT_FALSE(std::filesystem::exists(Path("unit.mxs")));
+    }
+}
+
 TEST_F(BackupTest, WritesTheStoredSettingsInTheFormTheNameAsksFor)
 {
     StoreInUnit(DistinctRecord());
