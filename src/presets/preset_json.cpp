@@ -155,8 +155,9 @@ JsonPresetResult PresetFromJson(const std::string& text)
     Json document;
     try {
         document = Json::parse(text);
-    } catch (const Json::parse_error& error) {
-        // The library's text starts with its own tag, "[json.exception.parse_error.101] ".
+    } catch (const Json::exception& error) {
+        // Not only parse_error: a number too big for a double is out_of_range. The library's
+        // text starts with its own tag, "[json.exception.parse_error.101] ".
         const std::string what = error.what();
         const std::size_t tagEnd = what.find("] ");
         result.problem = "not valid JSON: " + (tagEnd == std::string::npos ? what : what.substr(tagEnd + 2));

@@ -191,6 +191,18 @@ TEST(PresetJson, TextThatIsNoPresetDocumentIsRefused)
     EXPECT_EQ(PresetFromJson("{").problem.rfind("not valid JSON: ", 0), 0u) << PresetFromJson("{").problem;
 }
 
+// Found by the fuzzer: the parser reports a number beyond a double's range as out_of_range,
+// not as a parse error, and that escaped as an exception that ended the program.
+TEST(PresetJson, NumberTooBigForADouble_IsRefusedNotThrown)
+{
+    for (const char* text : {"8888844E448", R"({"format": "brk-midi-pedal-preset", "version": 1, "bending": 1e400})"}) {
+        JsonPresetResult read;
+        EXPECT_NO_THROW(read = PresetFromJson(text)) << text;
+        EXPECT_EQ(read.status, PresetStatus::corrupt) << text;
+        EXPECT_EQ(read.problem.rfind("not valid JSON: number overflow", 0), 0u) << read.problem;
+    }
+}
+
 // A .mxs file may hold numbers no control can show; they cannot be written as JSON.
 TEST(PresetJson, ARecordOutsideTheControlsRangesIsNotWritten)
 {
