@@ -24,27 +24,6 @@ struct Options {
     int count = 0;
 };
 
-ExitStatus Dispatch(const CLI::App& app, const Options& options)
-{
-    const CLI::App* chosen = app.get_subcommands().front();
-    const std::string name = chosen->get_name();
-    if (name == "list")
-        return RunList(options.json);
-    if (name == "show")
-        return RunShow(options.unit, options.json);
-    if (name == "apply")
-        return RunApply(options.unit, options.file, options.permanent);
-    if (name == "backup")
-        return RunBackup(options.unit, options.file);
-    if (name == "monitor")
-        return RunMonitor(options.unit, options.count > 0 ? std::optional<int>(options.count) : std::nullopt);
-    if (name == "export")
-        return RunExport(options.file);
-    if (name == "import")
-        return RunImport(options.file, options.output);
-    return RunUdevRule();
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -89,7 +68,8 @@ int main(int argc, char** argv)
     importCommand->add_option("FILE", options.file, "the JSON preset")->required();
     importCommand->add_option("-o,--output", options.output, "the .mxs preset to write")->required();
 
-    app.add_subcommand("udev-rule", "Prints the udev rule that gives the desktop user access to the unit");
+    CLI::App* udevRule =
+        app.add_subcommand("udev-rule", "Prints the udev rule that gives the desktop user access to the unit");
 
     try {
         app.parse(argc, argv);
@@ -99,8 +79,28 @@ int main(int argc, char** argv)
         return printed == 0 ? ExitCode(ExitStatus::Success) : ExitCode(ExitStatus::Usage);
     }
 
+    // Exactly one subcommand was parsed (require_subcommand).
+    const auto run = [&]() -> ExitStatus {
+        if (list->parsed())
+            return RunList(options.json);
+        if (show->parsed())
+            return RunShow(options.unit, options.json);
+        if (apply->parsed())
+            return RunApply(options.unit, options.file, options.permanent);
+        if (backup->parsed())
+            return RunBackup(options.unit, options.file);
+        if (monitor->parsed())
+            return RunMonitor(options.unit, options.count > 0 ? std::optional<int>(options.count) : std::nullopt);
+        if (exportCommand->parsed())
+            return RunExport(options.file);
+        if (importCommand->parsed())
+            return RunImport(options.file, options.output);
+        if (udevRule->parsed())
+            return RunUdevRule();
+        return ExitStatus::Usage;
+    };
     try {
-        return ExitCode(Dispatch(app, options));
+        return ExitCode(run());
     } catch (const CommandFailure& failure) {
         std::cerr << failure.what() << "\n";
         return ExitCode(failure.Status());
