@@ -15,13 +15,11 @@ constexpr int32_t NOT_REPORTED = -1;
 
 std::string InUseMessage(const UnitInfo& unit, const UnitLock& lock)
 {
-    const std::string holder = lock.Holder();
-    if (holder == UNIT_LOCK_HOLDER_WINDOW)
-        return UnitName(unit) + " is in use by the window; close it or use the window's Pedal menu";
-    std::string who = holder.empty() ? "another program" : holder;
-    if (lock.HolderPid() > 0)
-        who += " (process " + std::to_string(lock.HolderPid()) + ")";
-    return UnitName(unit) + " is in use by " + who;
+    std::string message = UnitName(unit) + " is in use by " + lock.HolderDescription();
+    // The window gives a unit up through its Pedal menu, or by closing.
+    if (lock.Holder() == UNIT_LOCK_HOLDER_WINDOW)
+        message += "; close it or use the window's Pedal menu";
+    return message;
 }
 
 }  // namespace

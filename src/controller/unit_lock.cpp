@@ -120,6 +120,16 @@ UnitLock::Outcome UnitLock::TryTake(const std::string& directory, const UnitInfo
     return Outcome::Taken;
 }
 
+std::string UnitLock::HolderDescription() const
+{
+    if (otherHolder == UNIT_LOCK_HOLDER_WINDOW)
+        return "the window";
+    std::string who = otherHolder.empty() ? "another program" : otherHolder;
+    if (otherPid > 0)
+        who += " (process " + std::to_string(otherPid) + ")";
+    return who;
+}
+
 void UnitLock::Release()
 {
     if (fd < 0)

@@ -47,6 +47,9 @@ public:
     // written it), and its process id (0 when unknown).
     const std::string& Holder() const { return otherHolder; }
     long HolderPid() const { return otherPid; }
+    // The holder as either program names it in a message: "the window",
+    // "brk-pedal (process 4242)", or "another program" when the file names nobody yet.
+    std::string HolderDescription() const;
 
     // After Failed: what went wrong, e.g. "/run/user/1000/unit-serial-X.lock: Permission denied".
     const std::string& Failure() const { return failure; }

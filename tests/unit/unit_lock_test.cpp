@@ -54,6 +54,27 @@ TEST_F(UnitLockTest, ASecondTakerIsRefusedAndLearnsWhoHoldsTheUnit)
     EXPECT_EQ(LockFileText(UNIT).rfind(UNIT_LOCK_HOLDER_WINDOW, 0), 0u);
 }
 
+// Each side names the other in its messages.
+TEST_F(UnitLockTest, TheRefusedSideDescribesTheHolder)
+{
+    UnitLock window, tool;
+    ASSERT_EQ(window.TryTake(directory, UNIT, UNIT_LOCK_HOLDER_WINDOW), UnitLock::Outcome::Taken);
+    ASSERT_EQ(tool.TryTake(directory, UNIT, UNIT_LOCK_HOLDER_CLI), UnitLock::Outcome::HeldByOther);
+    EXPECT_EQ(tool.HolderDescription(), "the window");
+
+    ASSERT_EQ(tool.TryTake(directory, OTHER_UNIT, UNIT_LOCK_HOLDER_CLI), UnitLock::Outcome::Taken);
+    ASSERT_EQ(window.TryTake(directory, OTHER_UNIT, UNIT_LOCK_HOLDER_WINDOW), UnitLock::Outcome::HeldByOther);
+    EXPECT_EQ(window.HolderDescription(), "brk-pedal (process " + std::to_string(getpid()) + ")");
+
+    // Taken, but the holder's name not yet written.
+    UnitLock unnamed, refused;
+    const UnitInfo third{"/dev/hidraw5", "Brannick MIDI Pedal", "VP1002"};
+    ASSERT_EQ(unnamed.TryTake(directory, third, UNIT_LOCK_HOLDER_CLI), UnitLock::Outcome::Taken);
+    ASSERT_EQ(truncate((directory + "/" + UnitLockFileName(third)).c_str(), 0), 0);
+    ASSERT_EQ(refused.TryTake(directory, third, UNIT_LOCK_HOLDER_WINDOW), UnitLock::Outcome::HeldByOther);
+    EXPECT_EQ(refused.HolderDescription(), "another program");
+}
+
 TEST_F(UnitLockTest, ReleasingOrDestroyingTheHolderFreesTheUnit)
 {
     UnitLock tool;
