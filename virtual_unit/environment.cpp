@@ -212,8 +212,8 @@ void VirtualBus::PollControlFile()
 }
 
 // One command per line: unplug, replug, position <0..127>, sweep <ms>, latency <ms>,
-// open-error <errno>, store-corrupts <parameter or -1>, drop-reply <n>; each may end with a
-// unit number (default 0).
+// open-error <errno>, store-corrupts <parameter or -1>, drop-reply <n>, pedal-present <0|1>;
+// each may end with a unit number (default 0).
 void VirtualBus::ApplyControlLine(const std::string& line)
 {
     std::istringstream words(line);
@@ -223,7 +223,7 @@ void VirtualBus::ApplyControlLine(const std::string& line)
     int value = 0;
     const bool takesValue =
         command == "position" || command == "sweep" || command == "latency" || command == "open-error" ||
-        command == "store-corrupts" || command == "drop-reply";
+        command == "store-corrupts" || command == "drop-reply" || command == "pedal-present";
     if (takesValue && !(words >> value))
         return;
     int unit = 0;
@@ -249,6 +249,8 @@ void VirtualBus::ApplyControlLine(const std::string& line)
         virtual_pedal::SetStoreCorruption(unit, value);
     else if (command == "drop-reply")
         virtual_pedal::DropReplyAtExchange(unit, value);
+    else if (command == "pedal-present")
+        virtual_pedal::SetPedalPresent(unit, value != 0);
 }
 
 }  // namespace virtual_pedal

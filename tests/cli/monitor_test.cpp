@@ -39,6 +39,20 @@ TEST_F(MonitorTest, PrintsALineWithABarForEachChangeOfTheReading)
               "  0 [                                ]\n");
 }
 
+TEST_F(MonitorTest, APedalPulledOutOfTheJackIsALineOfItsOwn)
+{
+    PedalProcess monitor({"monitor", "--count", "3"}, Environment({{"BRK_VIRTUAL_PEDAL_POSITION", "10"}}));
+    ASSERT_TRUE(monitor.WaitForLines(1)) << monitor.Result().err;
+    Control("pedal-present 0");
+    ASSERT_TRUE(monitor.WaitForLines(2)) << monitor.Result().err;
+    Control("pedal-present 1");
+    ASSERT_TRUE(monitor.WaitForExit());
+    EXPECT_EQ(monitor.Result().out,
+              " 10 [###                             ]\n"
+              "  - no reading (no pedal in the jack)\n"
+              " 10 [###                             ]\n");
+}
+
 TEST_F(MonitorTest, CtrlCEndsItWithSuccessAndGivesTheUnitUp)
 {
     PedalProcess monitor({"monitor"}, Environment());
