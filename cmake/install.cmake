@@ -2,7 +2,8 @@
 #
 # Installs the program, its desktop entry, the preset MIME type, the icon in the
 # hicolor theme, AppStream metainfo and a udev rule that gives the user at the
-# seat access to the unit. The udev rule and the metainfo's modalias are
+# seat access to the unit; and the command-line tool brk-pedal with its manual
+# page and bash completion. The udev rule and the metainfo's modalias are
 # generated from the USB ids in src/controller/usb_ids.h, the one place that
 # defines them. Everything here is installed as the component brk_runtime,
 # which is also exactly what the Debian package contains.
@@ -22,55 +23,31 @@ set(BRK_INSTALL_COMPONENT brk_runtime)
 set(BRK_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING
     "Where the udev rule is installed, relative to the prefix or absolute")
 
-# --- USB ids, read from the header the program itself compiles ----------------
-set(BRK_USB_IDS_HEADER "${CMAKE_SOURCE_DIR}/src/controller/usb_ids.h")
-set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${BRK_USB_IDS_HEADER}")
-
-# Finds the one "constexpr uint16_t <...WHAT...> = <number>;" of the header and
-# returns it as four lower-case hex digits.
-function(brk_read_usb_id what out)
-  file(STRINGS "${BRK_USB_IDS_HEADER}" lines
-       REGEX "^[ \t]*constexpr[ \t]+(std::)?uint16_t[ \t]+[A-Za-z0-9_]*${what}[A-Za-z0-9_]*[ \t]*=")
-  list(LENGTH lines count)
-  if(NOT count EQUAL 1)
-    message(FATAL_ERROR "${BRK_USB_IDS_HEADER}: expected one constexpr uint16_t constant "
-                        "with ${what} in its name, found ${count}")
-  endif()
-  # (file(STRINGS) hands the line over as a list element, its ";" escaped.)
-  if(NOT lines MATCHES "=[ \t]*(0[xX][0-9a-fA-F]+|[1-9][0-9]*|0)[uU]?[ \t]*[\\]?;")
-    message(FATAL_ERROR "${BRK_USB_IDS_HEADER}: cannot read the value of '${lines}'")
-  endif()
-  math(EXPR value "${CMAKE_MATCH_1}" OUTPUT_FORMAT HEXADECIMAL)
-  string(REGEX REPLACE "^0x" "" hex "${value}")
-  string(LENGTH "${hex}" length)
-  if(length GREATER 4)
-    message(FATAL_ERROR "${BRK_USB_IDS_HEADER}: ${what} id ${value} does not fit 16 bits")
-  endif()
-  while(length LESS 4)
-    string(PREPEND hex "0")
-    math(EXPR length "${length} + 1")
-  endwhile()
-  string(TOLOWER "${hex}" hex)
-  set(${out} "${hex}" PARENT_SCOPE)
-endfunction()
-
-brk_read_usb_id(VENDOR BRK_USB_VENDOR_HEX)
-brk_read_usb_id(PRODUCT BRK_USB_PRODUCT_HEX)
-# The kernel's USB modalias spells the ids in upper case: usb:vVVVVpPPPPd...
-string(TOUPPER "${BRK_USB_VENDOR_HEX}" vendor)
-string(TOUPPER "${BRK_USB_PRODUCT_HEX}" product)
-set(BRK_USB_MODALIAS "usb:v${vendor}p${product}d*")
+# The USB ids and the udev rule generated from them (shared with brk-pedal udev-rule).
+include(${CMAKE_CURRENT_LIST_DIR}/udev_rule.cmake)
 
 set(BRK_DATA_DIR "${CMAKE_SOURCE_DIR}/data")
 set(BRK_GENERATED_DATA_DIR "${CMAKE_BINARY_DIR}/data")
-configure_file("${BRK_DATA_DIR}/70-brk-midi-pedal.rules.in"
-               "${BRK_GENERATED_DATA_DIR}/70-brk-midi-pedal.rules" @ONLY)
 configure_file("${BRK_DATA_DIR}/${BRK_APP_ID}.metainfo.xml.in"
                "${BRK_GENERATED_DATA_DIR}/${BRK_APP_ID}.metainfo.xml" @ONLY)
 
+# brk-pedal's manual page, compressed as Debian ships manual pages (-n: no name or time
+# stamp in it, so that the same page gives the same bytes).
+find_program(BRK_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT "${BRK_GENERATED_DATA_DIR}/brk-pedal.1.gz"
+  COMMAND sh -c "'${BRK_GZIP}' -9 -n -c '${BRK_DATA_DIR}/brk-pedal.1' > '${BRK_GENERATED_DATA_DIR}/brk-pedal.1.gz'"
+  DEPENDS "${BRK_DATA_DIR}/brk-pedal.1"
+  COMMENT "Compressing the manual page of brk-pedal"
+  VERBATIM)
+add_custom_target(brk-pedal-manual ALL DEPENDS "${BRK_GENERATED_DATA_DIR}/brk-pedal.1.gz")
+
 # --- install rules ---------------------------------------------------------------
-install(TARGETS brk-midi-pedal RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
+install(TARGETS brk-midi-pedal brk-pedal RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}"
         COMPONENT ${BRK_INSTALL_COMPONENT})
+install(FILES "${BRK_GENERATED_DATA_DIR}/brk-pedal.1.gz"
+        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT ${BRK_INSTALL_COMPONENT})
+install(FILES "${BRK_DATA_DIR}/brk-pedal.bash-completion" RENAME brk-pedal
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions" COMPONENT ${BRK_INSTALL_COMPONENT})
 install(FILES "${BRK_DATA_DIR}/${BRK_APP_ID}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications" COMPONENT ${BRK_INSTALL_COMPONENT})
 install(FILES "${BRK_DATA_DIR}/${BRK_APP_ID}.mime.xml" RENAME "${BRK_APP_ID}.xml"
@@ -116,8 +93,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration utility for a USB MIDI expr
 set(CPACK_PACKAGE_DESCRIPTION [[
 Finds the MIDI pedal controller unit on USB, reads its stored settings and
 lets the user edit the response curve, filters and MIDI assignment, save and
-load presets, and make the configuration permanent in the unit. Includes the
-udev rule that gives the user at the local seat access to the unit.]])
+load presets, and make the configuration permanent in the unit. The command
+brk-pedal does the same from scripts, hooks and remote shells without a
+display: list units, show, apply, back up and store settings, follow the
+pedal, and convert presets to and from JSON. Includes the udev rule that gives
+the user at the local seat access to the unit.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # Only the program's own files: never whatever else a build directory may install.

@@ -1,7 +1,7 @@
 # Shared by ./run and ./test: installs the Debian packages the project needs and builds it.
 
 # What building and running the program needs.
-BRK_RUN_PACKAGES=(libwxgtk3.2-dev libhidapi-dev libglib2.0-dev cmake g++ pkg-config)
+BRK_RUN_PACKAGES=(libwxgtk3.2-dev libhidapi-dev libglib2.0-dev libcli11-dev nlohmann-json3-dev cmake g++ pkg-config)
 # Building the Debian package (./run --package) adds these.
 BRK_PACKAGE_PACKAGES=(dpkg-dev file)
 # The test suite, the fuzz targets, the benchmarks and the desktop checks add these.

@@ -81,13 +81,6 @@ void SetReplyLength(int unit, int bytes)
     Bus().Modify(unit, [bytes](Unit& u) { u.replyLength = std::clamp(bytes, 0, 8); });
 }
 
-void SetStoreFault(int unit, std::optional<StoreFault> fault)
-{
-    if (fault && (fault->parameter < 0 || fault->parameter >= PARAMETER_SLOTS))
-        return;
-    Bus().Modify(unit, [fault](Unit& u) { u.model.SetStoreFault(fault); });
-}
-
 void SetWrongEcho(int unit, bool wrong)
 {
     Bus().Modify(unit, [wrong](Unit& u) { u.model.SetWrongEcho(wrong); });
@@ -130,6 +123,11 @@ void SetPedalSweep(int unit, std::chrono::milliseconds period)
 void SetPedalPresent(int unit, bool present)
 {
     Bus().Modify(unit, [present](Unit& u) { u.model.SetPedalPresent(present); });
+}
+
+void SetStoreCorruption(int unit, int parameter)
+{
+    Bus().Modify(unit, [parameter](Unit& u) { u.model.SetStoreCorruption(parameter); });
 }
 
 void SetPermanentConfig(int unit, const UnitConfig& config)

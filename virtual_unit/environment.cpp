@@ -155,8 +155,13 @@ void VirtualBus::ConfigureFromEnvironment()
         if (!store.empty())
             SetStoreFile(unit, unit == 0 ? store : store + "." + std::to_string(unit));
     }
-    if (count > 0)
-        Modify(0, [](Unit& u) { u.openError = NumberOr(Variable("BRK_VIRTUAL_PEDAL_OPEN_ERRNO"), 0); });
+    if (count > 0) {
+        Modify(0, [](Unit& u) {
+            u.openError = NumberOr(Variable("BRK_VIRTUAL_PEDAL_OPEN_ERRNO"), 0);
+            u.model.SetStoreCorruption(NumberOr(Variable("BRK_VIRTUAL_PEDAL_STORE_CORRUPTS"), -1));
+            u.dropReplyCountdown = std::max(NumberOr(Variable("BRK_VIRTUAL_PEDAL_DROP_REPLY"), 0), 0);
+        });
+    }
 
     if (const auto logPath = Variable("BRK_VIRTUAL_PEDAL_LOG"))
         SetReportLog(*logPath);
@@ -207,7 +212,8 @@ void VirtualBus::PollControlFile()
 }
 
 // One command per line: unplug, replug, position <0..127>, sweep <ms>, latency <ms>,
-// open-error <errno>; each may end with a unit number (default 0).
+// open-error <errno>, store-corrupts <parameter or -1>, drop-reply <n>, pedal-present <0|1>;
+// each may end with a unit number (default 0).
 void VirtualBus::ApplyControlLine(const std::string& line)
 {
     std::istringstream words(line);
@@ -216,7 +222,8 @@ void VirtualBus::ApplyControlLine(const std::string& line)
         return;
     int value = 0;
     const bool takesValue =
-        command == "position" || command == "sweep" || command == "latency" || command == "open-error";
+        command == "position" || command == "sweep" || command == "latency" || command == "open-error" ||
+        command == "store-corrupts" || command == "drop-reply" || command == "pedal-present";
     if (takesValue && !(words >> value))
         return;
     int unit = 0;
@@ -238,6 +245,12 @@ void VirtualBus::ApplyControlLine(const std::string& line)
         virtual_pedal::SetLatency(unit, std::chrono::milliseconds(value));
     else if (command == "open-error")
         virtual_pedal::SetOpenError(unit, value);
+    else if (command == "store-corrupts")
+        virtual_pedal::SetStoreCorruption(unit, value);
+    else if (command == "drop-reply")
+        virtual_pedal::DropReplyAtExchange(unit, value);
+    else if (command == "pedal-present")
+        virtual_pedal::SetPedalPresent(unit, value != 0);
 }
 
 }  // namespace virtual_pedal

@@ -131,8 +131,9 @@ Reply PedalModel::HandleControlChange(uint8_t controller, uint8_t value, const C
     case CC_FUNCTION:
         if (value == FUNCTION_MAKE_PERMANENT) {
             permanent = current;
-            if (storeFault)
-                permanent.sensors[0].parameters[static_cast<std::size_t>(storeFault->parameter)] = storeFault->value;
+            if (corruptedParameter >= 0 && corruptedParameter < PARAMETER_SLOTS)
+                for (SensorConfig& stored : permanent.sensors)
+                    stored.parameters[corruptedParameter] ^= 0x01;
             ++permanentWrites;
         } else if (value == FUNCTION_TIP_WIPER || value == FUNCTION_TIP_SUPPLY) {
             sensor.polarity = value == FUNCTION_TIP_SUPPLY ? 1 : 0;

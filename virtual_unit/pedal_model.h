@@ -33,7 +33,10 @@ public:
 
     // When set, ReadParameter echoes a parameter index other than the one asked for.
     void SetWrongEcho(bool wrong) { wrongEcho = wrong; }
-    void SetStoreFault(std::optional<StoreFault> fault) { storeFault = fault; }
+
+    // A faulty store: every make-permanent stores this parameter (0..7) with its lowest bit
+    // flipped, so the stored settings differ from the ones sent. -1 stores faithfully.
+    void SetStoreCorruption(int parameter) { corruptedParameter = parameter; }
 
     // Counts the make-permanent commands taken, so that a store file can follow them.
     int PermanentWrites() const { return permanentWrites; }
@@ -52,7 +55,7 @@ private:
     int pedalStep = 0;
     bool pedalPresent = true;
     bool wrongEcho = false;
-    std::optional<StoreFault> storeFault;
+    int corruptedParameter = -1;
     int permanentWrites = 0;
 };
 

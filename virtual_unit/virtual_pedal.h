@@ -120,14 +120,6 @@ VIRTUAL_PEDAL_API void SetReplyLength(int unit, int bytes);
 // ReadParameter is answered with a wrong parameter index in the echo.
 VIRTUAL_PEDAL_API void SetWrongEcho(int unit, bool wrong);
 
-// A store that goes wrong: make-permanent stores this value for one parameter of sensor 0
-// instead of the current one (none = stores faithfully).
-struct StoreFault {
-    int parameter = 0;
-    uint8_t value = 0;
-};
-VIRTUAL_PEDAL_API void SetStoreFault(int unit, std::optional<StoreFault> fault);
-
 // hid_write returns this count and the report goes nowhere (9 = normal behaviour);
 // a negative count is an I/O error.
 VIRTUAL_PEDAL_API void SetWriteResult(int unit, int count);
@@ -150,6 +142,10 @@ VIRTUAL_PEDAL_API void SetStoreFile(int unit, const std::string& path);
 
 // A time-stamped line per report, reply and event, appended to this file ("" = none).
 VIRTUAL_PEDAL_API void SetReportLog(const std::string& path);
+
+// A faulty store: each "Make permanent" from now on stores the parameter (0..7) with its
+// lowest bit flipped; -1 stores faithfully again.
+VIRTUAL_PEDAL_API void SetStoreCorruption(int unit, int parameter);
 
 // --- Inspection ---------------------------------------------------------------------
 

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "app/runtime_dir.h"
+#include "util/runtime_dir.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "app/handoff_service.h"
 #include "app/handoff_socket.h"
 #include "app/midi_app.h"
-#include "app/runtime_dir.h"
+#include "util/runtime_dir.h"
 #include "ui/main_frame.h"
 #include "ui/modal_dialog_watch.h"
 

@@ -6,7 +6,7 @@
 #include "controller/exchange.h"
 #include "controller/hid_link.h"
 #include "controller/readback.h"
-#include "controller/stored_settings_check.h"
+#include "controller/stored_differences.h"
 #include "controller/upload.h"
 
 void UnitSession::DeviceCloser::operator()(hid_device* handle) const
@@ -82,7 +82,7 @@ void UnitSession::MakePermanent()
     state.MadePermanent();
 }
 
-std::vector<std::string> UnitSession::StorePermanently(const SensorArray& settings)
+std::string UnitSession::StorePermanently(const SensorArray& settings)
 {
     if (!IsOpen())
         throw Error("No controllers found");
@@ -91,7 +91,7 @@ std::vector<std::string> UnitSession::StorePermanently(const SensorArray& settin
     MakePermanent();
     SensorArray stored = settings;
     ReadBack(stored, MidiSettingsLoss::Fails);
-    return StoredDifferences(settings, stored);
+    return StoredDifferencesLine(settings, stored);
 }
 
 std::optional<InputReport> UnitSession::Poll()

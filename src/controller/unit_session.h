@@ -73,9 +73,9 @@ public:
     // Makes these settings the unit's permanent ones and checks that they were stored:
     // uploads them first unless the unit is known to run them already (the last upload
     // completed and carried them), sends the store command, then reads the stored
-    // settings back. Returns the differences between what was sent and what was stored
-    // (StoredDifferences; empty when they match); a failed exchange throws Error.
-    std::vector<std::string> StorePermanently(const SensorArray& settings);
+    // settings back. Returns the line naming what was stored otherwise than sent
+    // (StoredDifferencesLine), empty when everything matches; a failed exchange throws Error.
+    std::string StorePermanently(const SensorArray& settings);
 
     // One poll: the reply, or nothing when the exchange failed.
     std::optional<InputReport> Poll();

@@ -4,6 +4,8 @@
 #include <array>
 
 #include "controller/sensor_settings.h"
+// The settings' names and list entries (PARAMETER_LABELS, MESSAGE_LABELS,
+// JACK_POLARITY_LABELS, MIDI_CHANNEL_COUNT, MIDI_CONTROLLER_COUNT) live with the settings.
 #include "controller/setting_names.h"
 
 constexpr const char* PRODUCT_VERSION_LINE = "Kelvora version 1.2";

@@ -24,6 +24,7 @@
 #include "controller/report.h"
 #include "controller/sensor_settings.h"
 #include "controller/unit_info.h"
+#include "controller/unit_lock.h"
 #include "controller/unit_worker.h"
 #include "ui/failure_streak.h"
 
@@ -134,6 +135,10 @@ private:
     std::vector<std::string> declinedUnits;  // the attached set when the choice was cancelled or failed
 
     SensorArray sensors;
+    // The unit the window has open, held against brk-pedal; taken and released by the
+    // worker's tasks only, around opening and closing the device.
+    UnitLock unitLock;
+    bool unitInUseTold = false;  // window thread: "in use" was logged for the current wait
     // Owns the unit session; closes the unit's device when the window goes.
     std::unique_ptr<UnitWorker> worker;
     std::mutex unitResultsMutex;

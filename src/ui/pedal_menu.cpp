@@ -7,7 +7,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
-#include "controller/stored_settings_check.h"
+#include "controller/stored_differences.h"
 #include "controller/unit_session.h"
 #include "ui/display_text.h"
 #include "ui/ids.h"
@@ -31,7 +31,7 @@ void MidiMainFrame::OnMakePermanent(wxCommandEvent&)
         uploadTimer.Stop();
     Request(
         [this, snapshot = sensors](UnitSession& session) -> UnitWorker::Continuation {
-            std::vector<std::string> differences;
+            std::string differences;
             std::string failure;
             try {
                 differences = session.StorePermanently(snapshot);
@@ -42,7 +42,7 @@ void MidiMainFrame::OnMakePermanent(wxCommandEvent&)
                 if (!failure.empty()) {
                     wxLogMessage("%s", "Error communicating with controller: " + DisplayText(failure));
                 } else if (!differences.empty()) {
-                    wxLogMessage("%s", DisplayText(StoredDifferencesLine(differences)));
+                    wxLogMessage("%s", DisplayText(differences));
                 } else {
                     wxLogMessage("%s", "Permanent changes successful");
                     // An edit made meanwhile is not stored yet: the button stays for it.
@@ -89,8 +89,9 @@ void MidiMainFrame::OnChooseUnit(wxCommandEvent&)
     pollTimer.Stop();
     connected = false;
     Request(
-        [](UnitSession& session) -> UnitWorker::Continuation {
+        [this](UnitSession& session) -> UnitWorker::Continuation {
             session.Close();
+            unitLock.Release();
             return [] {};
         },
         false);

@@ -8,6 +8,7 @@
 // the log, the status bar and the controls show.
 #include <algorithm>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include <wx/button.h>
@@ -24,10 +25,12 @@
 #include "ui/main_frame.h"
 #include "ui/supervision_timing.h"
 #include "ui/unit_choice.h"
+#include "util/runtime_dir.h"
 
 // What a connection attempt's open and read-back came to, on the worker's thread.
 struct ConnectOutcome {
     UnitInfo unit;
+    std::string heldBy;  // another program has the unit: who ("brk-pedal (process 42)")
     std::optional<OpenFailure> openFailure;
     std::optional<std::string> readBackError;
     SensorArray stored{};  // the unit's stored settings, when read
@@ -194,12 +197,22 @@ void MidiMainFrame::ConnectTo(const std::vector<UnitInfo>& units, UnitChoice cho
     const UnitInfo unit = units[choice.index];
     Request(
         [this, unit, base = sensors, units, choice](UnitSession& session) -> UnitWorker::Continuation {
-            ConnectOutcome outcome{unit, session.Open(unit), std::nullopt, base};
-            if (!outcome.openFailure) {
+            ConnectOutcome outcome{unit, {}, std::nullopt, std::nullopt, base};
+            // One program at a time per unit: brk-pedal may have it.
+            const std::optional<std::string> lockDirectory = PrivateRuntimeDirectory();
+            if (lockDirectory &&
+                unitLock.TryTake(*lockDirectory, unit, UNIT_LOCK_HOLDER_WINDOW) == UnitLock::Outcome::HeldByOther)
+                outcome.heldBy = unitLock.HolderDescription();
+            else
+                outcome.openFailure = session.Open(unit);
+            if (outcome.openFailure)
+                unitLock.Release();
+            if (outcome.heldBy.empty() && !outcome.openFailure) {
                 try {
                     session.ReadBack(outcome.stored);
                 } catch (const std::exception& e) {
                     session.Close();
+                    unitLock.Release();
                     outcome.readBackError = e.what();
                 }
             }
@@ -219,6 +232,15 @@ bool MidiMainFrame::FinishConnection(const ConnectOutcome& outcome)
 {
     const UnitInfo& unit = outcome.unit;
     const wxString name = DisplayText(unit.product);
+
+    if (!outcome.heldBy.empty()) {
+        // Told once; the next attempts wait silently until the other program lets go.
+        connected = false;
+        if (!std::exchange(unitInUseTold, true))
+            LogLine(name + " is in use by " + DisplayText(outcome.heldBy) + "; waiting for it");
+        return false;
+    }
+    unitInUseTold = false;
 
     if (outcome.openFailure) {
         connected = false;
@@ -326,8 +348,10 @@ void MidiMainFrame::PollController()
     Request(
         [this](UnitSession& session) -> UnitWorker::Continuation {
             const std::optional<InputReport> reply = session.Poll();
-            if (!reply)
+            if (!reply) {
                 session.Close();
+                unitLock.Release();
+            }
             return [this, reply] { OnPollResult(reply); };
         },
         false);

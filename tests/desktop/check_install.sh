@@ -37,7 +37,9 @@ trap 'rm -rf "$tmp"' EXIT INT TERM
 expected_files() {
     cat <<EOF
 bin/brk-midi-pedal
+bin/brk-pedal
 lib/udev/rules.d/$RULE
+share/bash-completion/completions/brk-pedal
 share/applications/$APP_ID.desktop
 share/icons/hicolor/16x16/apps/brk-midi-pedal.png
 share/icons/hicolor/256x256/apps/brk-midi-pedal.png
@@ -45,6 +47,7 @@ share/icons/hicolor/32x32/apps/brk-midi-pedal.png
 share/icons/hicolor/48x48/apps/brk-midi-pedal.png
 share/icons/hicolor/scalable/apps/brk-midi-pedal.svg
 share/metainfo/$APP_ID.metainfo.xml
+share/man/man1/brk-pedal.1.gz
 share/mime/packages/$APP_ID.xml
 EOF
 }
@@ -70,6 +73,7 @@ check_install_prefix_usr() {
     done >"$tmp/missing"
     [ -s "$tmp/missing" ] && fail "not installed under /usr: $(tr '\n' ' ' <"$tmp/missing")"
     [ -x "$usr/bin/brk-midi-pedal" ] || fail "the executable is not executable"
+    check_command_line_tool "$usr"
     grep -q "/etc/udev/rules.d" "$tmp/install.log" &&
         fail "the install into /usr tells to copy the udev rule although udev reads it there"
 
@@ -141,6 +145,42 @@ check_install_prefix_usr() {
         fail "the built MIME database does not map *.mxs to $mime_type"
 }
 
+# brk-pedal, its manual page and its bash completion, as installed under $1.
+check_command_line_tool() {
+    usr=$1
+    [ -x "$usr/bin/brk-pedal" ] || { fail "brk-pedal is not executable"; return; }
+    "$usr/bin/brk-pedal" udev-rule >"$tmp/printed.rules" 2>"$tmp/printed.err" ||
+        fail "brk-pedal udev-rule failed: $(cat "$tmp/printed.err")"
+    cmp -s "$tmp/printed.rules" "$usr/lib/udev/rules.d/$RULE" ||
+        fail "brk-pedal udev-rule prints another rule than the one installed"
+
+    manual=$usr/share/man/man1/brk-pedal.1.gz
+    gzip -t "$manual" 2>/dev/null || fail "$manual is not a gzip file"
+    gzip -dc "$manual" | grep -q '^\.TH BRK-PEDAL 1' || fail "$manual is not the manual page of brk-pedal (section 1)"
+    if command -v man >/dev/null 2>&1; then
+        out=$(MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/null)
+        [ -n "$out" ] && fail "man reports problems in $manual: $out"
+    fi
+
+    # The completion, sourced in a bash with the bash-completion helpers it calls
+    # stood in for, completes the command names and the options of one of them.
+    completion=$usr/share/bash-completion/completions/brk-pedal
+    bash -n "$completion" || { fail "$completion has a syntax error"; return; }
+    out=$(bash -c '
+        _init_completion() { cur=${COMP_WORDS[COMP_CWORD]}; prev=${COMP_WORDS[COMP_CWORD-1]};
+                             words=("${COMP_WORDS[@]}"); cword=$COMP_CWORD; }
+        _filedir() { COMPREPLY=(FILE); }
+        . "$1"
+        complete -p brk-pedal >/dev/null || { echo "no completion for brk-pedal"; exit 1; }
+        COMP_WORDS=(brk-pedal ap); COMP_CWORD=1; _brk_pedal; echo "${COMPREPLY[*]}"
+        COMP_WORDS=(brk-pedal apply --p); COMP_CWORD=2; _brk_pedal; echo "${COMPREPLY[*]}"
+        COMP_WORDS=(brk-pedal import a.json -o ""); COMP_CWORD=4; _brk_pedal; echo "${COMPREPLY[*]}"
+    ' sh "$completion" 2>&1)
+    [ "$out" = "apply
+--permanent
+FILE" ] || fail "the bash completion completes otherwise: $out"
+}
+
 check_install_other_prefix() {
     root=$tmp/opt-root
     DESTDIR=$root cmake --install "$builddir" --prefix /opt/brk >"$tmp/install-opt.log" 2>&1 ||
@@ -165,9 +205,11 @@ check_deb() {
     expected_files | sort >"$tmp/expected"
     diff "$tmp/expected" "$tmp/files" >"$tmp/diff" || fail "package files differ: $(cat "$tmp/diff")"
     awk '$2 != "root/root"' "$tmp/contents" | grep -q . && fail "package files not owned by root"
-    grep -q ' \./usr/bin/brk-midi-pedal$' "$tmp/contents" &&
-        ! grep -q '^-rwxr-xr-x .* \./usr/bin/brk-midi-pedal$' "$tmp/contents" &&
-        fail "the packaged executable's mode is not 0755"
+    for program in brk-midi-pedal brk-pedal; do
+        grep -q " \./usr/bin/$program\$" "$tmp/contents" &&
+            ! grep -q "^-rwxr-xr-x .* \./usr/bin/$program\$" "$tmp/contents" &&
+            fail "the packaged $program's mode is not 0755"
+    done
 
     # Control fields: name, version, architecture, computed dependencies.
     [ "$(dpkg-deb -f "$deb" Package)" = brk-midi-pedal ] || fail "Package is $(dpkg-deb -f "$deb" Package)"

@@ -84,11 +84,14 @@ protected:
     // The window is responsive: supervision is armed and a posted event is answered.
     void ExpectNeverFrozen()
     {
+        Probe().WaitForUnit();
         EXPECT_TRUE(Probe().PollTimer().IsRunning()) << "the poll timer is no longer armed";
         auto answered = std::make_shared<bool>(false);
         frame->CallAfter([answered] { *answered = true; });
         EXPECT_TRUE(RunEventLoopUntil([answered] { return *answered; }, 1500))
             << "the event loop did not answer a posted event within 1.5 s";
+        // A poll the running loop may have started is done before the next step.
+        Probe().WaitForUnit();
     }
 
     // Connected → the unit goes → the next poll notices.

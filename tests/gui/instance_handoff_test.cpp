@@ -120,6 +120,24 @@ mode_t Mode(const std::string& path)
 
 std::string LoginName() { return wxGetUserId().utf8_string(); }
 
+// The private directory also holds the lock of the unit the window has open, which it
+// shares with brk-pedal; the handoff's own files are the others.
+bool IsUnitLock(const fs::path& path)
+{
+    const std::string name = path.filename().string();
+    return name.rfind("unit-", 0) == 0 && path.extension() == ".lock";
+}
+
+// The handoff's files in a directory, the unit locks left out.
+std::vector<fs::path> HandoffFiles(const std::string& directory)
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(directory))
+        if (!IsUnitLock(entry.path()))
+            files.push_back(entry.path());
+    return files;
+}
+
 // The X server now and then turns away a client that connects just as another one leaves
 // (seen with Xvfb here: a few in a hundred quick reconnections). The toolkit then ends the
 // program at once with this message; such a start says nothing about the program.
@@ -295,8 +313,8 @@ TEST_F(HandoffTest, NextStartRunsAfterTheInstanceWasKilled)
 
     // The lock and the socket are left behind, as after a crash.
     std::size_t sockets = 0, files = 0;
-    for (const auto& entry : fs::directory_iterator(runtimeDir))
-        ++(S_ISSOCK(Mode(entry.path())) ? sockets : files);
+    for (const fs::path& entry : HandoffFiles(runtimeDir))
+        ++(S_ISSOCK(Mode(entry)) ? sockets : files);
     ASSERT_EQ(sockets, 1u);
     ASSERT_EQ(files, 1u);
 
@@ -367,6 +385,10 @@ TEST_P(EndpointTest, ServiceIsASocketOnlyItsUserCanReach)
     std::vector<std::string> sockets;
     for (const auto& entry : fs::directory_iterator(directory)) {
         const std::string file = entry.path().filename().string();
+        if (IsUnitLock(entry.path())) {
+            EXPECT_EQ(Mode(entry.path()), S_IFREG | 0600) << file;
+            continue;
+        }
         EXPECT_EQ(file.rfind(name, 0), 0u) << file;
         if (S_ISSOCK(Mode(entry.path()))) {
             sockets.push_back(entry.path());
@@ -599,7 +621,7 @@ TEST_F(HandoffTest, RuntimeDirectoryTooDeepForTheSocketFallsBackToTheTemporaryFo
     auto first = StartFirst(env);
     const std::string fallback = temp + "/brk-midi-pedal-" + std::to_string(getuid());
     EXPECT_TRUE(S_ISSOCK(Mode(SocketPath(fallback))));
-    EXPECT_TRUE(fs::is_empty(deep));
+    EXPECT_TRUE(HandoffFiles(deep).empty());
 
     const std::string preset = TestHome() + "/presets/Deep.mxs";
     WritePreset(preset);

@@ -98,12 +98,12 @@ TEST_F(UnitEdgesTest, MakePermanentAfterAnAbandonedUploadSendsEverythingAgainFir
 TEST_F(UnitEdgesTest, AStoreThatGoesWrongIsNamedAndTheButtonStays)
 {
     Probe().DragSlider(PARAM_BENDING, 250);
-    vp::SetStoreFault(unit, vp::StoreFault{PARAM_BENDING, 200});
+    vp::SetStoreCorruption(unit, PARAM_BENDING);  // stores 251
     Probe().Command(wxEVT_BUTTON, ID_MAKE_PERMANENT);
-    EXPECT_EQ(Messages().back(), "Stored settings differ: Bending 250 was stored as 200");
+    EXPECT_EQ(Messages().back(), "Stored settings differ: Bending 250 was stored as 251");
     EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled());
 
-    vp::SetStoreFault(unit, std::nullopt);
+    vp::SetStoreCorruption(unit, -1);
     Probe().Command(wxEVT_BUTTON, ID_MAKE_PERMANENT);
     EXPECT_EQ(Messages().back(), "Permanent changes successful");
     EXPECT_FALSE(Probe().MakePermanentButton()->IsEnabled());

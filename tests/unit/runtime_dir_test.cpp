@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/runtime_dir.h"
+#include "util/runtime_dir.h"
 
 namespace {
 

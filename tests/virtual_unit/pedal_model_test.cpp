@@ -99,6 +99,22 @@ TEST_F(ModelTest, ReadBackAnswersFromThePermanentStoreUntilMadePermanent)
     EXPECT_EQ(MidiFields(Exchange({0xF0, 0xF0, 0x53, 0xFF})), (MidiBytes{15, 64, 200, 0x2E, 1}));
 }
 
+TEST_F(ModelTest, FaultyStoreFlipsOnlyTheChosenParameterAndNotTheCurrentConfiguration)
+{
+    vp::SetStoreCorruption(unit, 3);  // Sensor Max
+    UploadDistinctConfiguration(*this);
+    ControlChange(0x53, 0x01);
+
+    vp::SensorConfig expected = DistinctSensorConfig();
+    expected.parameters[3] ^= 0x01;
+    EXPECT_EQ(vp::PermanentConfig(unit).sensors[0], expected);
+    EXPECT_EQ(vp::CurrentConfig(unit).sensors[0], DistinctSensorConfig());
+
+    vp::SetStoreCorruption(unit, -1);
+    ControlChange(0x53, 0x01);
+    EXPECT_EQ(vp::PermanentConfig(unit).sensors[0], DistinctSensorConfig());
+}
+
 TEST_F(ModelTest, ReplugStartsFromThePermanentStore)
 {
     UploadDistinctConfiguration(*this);

@@ -1,5 +1,5 @@
 // Finding or making the per-user private directory, with nothing of the toolkit.
-#include "app/runtime_dir.h"
+#include "util/runtime_dir.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>

@@ -1,5 +1,6 @@
 #pragma once
-// The per-user private directory that holds the single-instance lock and the handoff socket.
+// The per-user private directory that holds the single-instance lock, the handoff socket
+// and the per-unit locks the window and brk-pedal share.
 
 #include <optional>
 #include <string>

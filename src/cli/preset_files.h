@@ -1,0 +1,31 @@
+#pragma once
+// Preset files as brk-pedal reads and writes them: enciphered .mxs files, or JSON presets
+// when the name ends in ".json". Failures throw CommandFailure naming the file.
+
+#include <string>
+
+#include "controller/sensor_settings.h"
+#include "presets/preset_format.h"
+
+// Whether a file name asks for the JSON form (its extension, in any case).
+bool IsJsonPresetName(const std::string& path);
+
+// The records of a .mxs file, or of a JSON preset when the name ends in ".json".
+PresetRecords ReadPresetFile(const std::string& path);
+
+// The records of a JSON preset, whatever the file's name.
+PresetRecords ReadJsonPresetFile(const std::string& path);
+
+// The records as a preset document: JSON text, or a whole enciphered .mxs file with a
+// fresh random prefix.
+std::string PresetDocument(const PresetRecords& records, bool json);
+
+// Writes the records atomically, as JSON when the name ends in ".json", otherwise as .mxs.
+void WritePresetFile(const std::string& path, const PresetRecords& records);
+
+// The records as the window would send them: defaults, the record's fields, and the curve
+// and coefficients computed from the parameters.
+SensorArray SettingsForUpload(const PresetRecords& records);
+
+// The stored fields of settings read back from the unit, as preset records.
+PresetRecords RecordsFromSettings(const SensorArray& settings);

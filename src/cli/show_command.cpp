@@ -1,0 +1,30 @@
+// brk-pedal show: the settings stored in the unit, read back, as the window names them.
+#include <iostream>
+#include <stdexcept>
+
+#include "cli/command_failure.h"
+#include "cli/preset_files.h"
+#include "cli/subcommands.h"
+#include "cli/unit_access.h"
+#include "controller/setting_text.h"
+#include "presets/preset_json.h"
+
+ExitStatus RunShow(const UnitSelector& selector, bool json)
+{
+    HeldUnit unit(selector);
+    const SensorArray stored = unit.ReadStored();
+    if (json) {
+        // The same document as a JSON preset, so that it can be applied again as it is.
+        try {
+            std::cout << PresetToJson(RecordsFromSettings(stored));
+        } catch (const std::invalid_argument& invalid) {
+            throw CommandFailure(ExitStatus::Failure,
+                                 UnitName(unit.Info()) + " reports a setting out of range: " + invalid.what());
+        }
+        return ExitStatus::Success;
+    }
+    for (const SensorSettings& settings : stored)
+        for (const SettingText& text : SettingTexts(settings))
+            std::cout << text.label << " " << text.value << "\n";
+    return ExitStatus::Success;
+}

@@ -1,0 +1,43 @@
+// The stored fields of a record as labelled texts.
+#include "controller/setting_text.h"
+
+#include "controller/commands.h"
+#include "controller/setting_names.h"
+
+static_assert(MESSAGE_LABELS.size() == MESSAGE_CODES.size(), "one list entry per message kind");
+
+namespace {
+
+template <std::size_t N>
+std::string EntryOrNumber(const std::array<const char*, N>& entries, int32_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= N)
+        return std::to_string(index);
+    return entries[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+std::string MessageText(int32_t midiMessage)
+{
+    return EntryOrNumber(MESSAGE_LABELS, midiMessage);
+}
+
+std::string JackPolarityText(int32_t jackPolarity)
+{
+    return EntryOrNumber(JACK_POLARITY_LABELS, jackPolarity);
+}
+
+std::vector<SettingText> SettingTexts(const SensorSettings& settings)
+{
+    std::vector<SettingText> texts;
+    for (int k = 0; k < PARAMETER_COUNT; ++k)
+        texts.push_back({PARAMETER_LABELS[static_cast<std::size_t>(k)], std::to_string(settings.parameters[k])});
+    // The record holds the channel as the wire does (0..15); the window shows 1..16.
+    texts.push_back({MIDI_CHANNEL_LABEL, std::to_string(settings.midiChannel + 1)});
+    texts.push_back({MIDI_MESSAGE_LABEL, MessageText(settings.midiMessage)});
+    texts.push_back({MIDI_CC_LABEL, std::to_string(settings.midiCC)});
+    texts.push_back({JACK_POLARITY_LABEL, JackPolarityText(settings.jackPolarity)});
+    texts.push_back({EXTRA_SETTING_LABEL, std::to_string(settings.extraSetting)});
+    return texts;
+}

@@ -1,0 +1,223 @@
+// The JSON preset, written and read with nlohmann-json.
+#include "presets/preset_json.h"
+
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "controller/setting_names.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int FIRST_CHANNEL = 1;  // the window counts channels from 1; the record from 0
+
+std::string Outside(const char* key, const std::string& value, int low, int high)
+{
+    return std::string(key) + ": " + value + " is outside " + std::to_string(low) + ".." +
+           std::to_string(high);
+}
+
+template <std::size_t N>
+std::string EntriesText(const std::array<const char*, N>& entries)
+{
+    std::string text;
+    for (const char* entry : entries)
+        text += (text.empty() ? "\"" : ", \"") + std::string(entry) + "\"";
+    return text;
+}
+
+template <std::size_t N>
+int IndexOf(const std::array<const char*, N>& entries, const std::string& name)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (name == entries[i])
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Reads the fields of one document in a fixed order, keeping the first problem.
+class FieldReader final {
+public:
+    explicit FieldReader(const Json& document) : document(document) {}
+
+    bool Has(const char* key) const { return document.contains(key); }
+
+    // A whole number in low..high.
+    int32_t Number(const char* key, int low, int high)
+    {
+        if (!problem.empty())
+            return 0;
+        if (!Has(key)) {
+            problem = std::string(key) + ": missing";
+            return 0;
+        }
+        const Json& value = document.at(key);
+        if (!value.is_number_integer()) {
+            problem = std::string(key) + ": " + value.dump() + " is not a whole number";
+            return 0;
+        }
+        // Compared without conversion, so that a number too big for any integer type is
+        // refused as it was written.
+        const bool inRange = value.is_number_unsigned()
+                                 ? value.get<unsigned long long>() <= static_cast<unsigned long long>(high) &&
+                                       static_cast<long long>(value.get<unsigned long long>()) >= low
+                                 : value.get<long long>() >= low && value.get<long long>() <= high;
+        if (!inRange) {
+            problem = Outside(key, value.dump(), low, high);
+            return 0;
+        }
+        return static_cast<int32_t>(value.get<long long>());
+    }
+
+    // One of a list's entries, returned as its index.
+    template <std::size_t N>
+    int32_t Entry(const char* key, const std::array<const char*, N>& entries)
+    {
+        if (!problem.empty())
+            return 0;
+        if (!Has(key)) {
+            problem = std::string(key) + ": missing";
+            return 0;
+        }
+        const Json& value = document.at(key);
+        const int index = value.is_string() ? IndexOf(entries, value.get<std::string>()) : -1;
+        if (index < 0)
+            problem = std::string(key) + ": " + value.dump() + " is not one of " + EntriesText(entries);
+        return index < 0 ? 0 : index;
+    }
+
+    std::string problem;
+
+private:
+    const Json& document;
+};
+
+bool IsKnownKey(const std::string& key)
+{
+    for (const char* known : {JSON_FORMAT_KEY, JSON_VERSION_KEY, JSON_MIDI_CHANNEL_KEY, JSON_MIDI_MESSAGE_KEY,
+                              JSON_MIDI_CC_KEY, JSON_JACK_POLARITY_KEY, JSON_EXTRA_SETTING_KEY})
+        if (key == known)
+            return true;
+    for (const char* known : JSON_PARAMETER_KEYS)
+        if (key == known)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+PresetJsonProblem ValidatePresetRecord(const PresetRecord& record)
+{
+    if (record.midiChannel < 0 || record.midiChannel >= MIDI_CHANNEL_COUNT)
+        return Outside(JSON_MIDI_CHANNEL_KEY, std::to_string(record.midiChannel + 1LL), FIRST_CHANNEL, MIDI_CHANNEL_COUNT);
+    if (record.midiMessage < 0 || record.midiMessage >= static_cast<int32_t>(MESSAGE_LABELS.size()))
+        return std::string(JSON_MIDI_MESSAGE_KEY) + ": " + std::to_string(record.midiMessage) +
+               " is no entry of the MIDI Message list";
+    if (record.midiCC < 0 || record.midiCC >= MIDI_CONTROLLER_COUNT)
+        return Outside(JSON_MIDI_CC_KEY, std::to_string(record.midiCC), 0, MIDI_CONTROLLER_COUNT - 1);
+    if (record.jackPolarity < 0 || record.jackPolarity >= static_cast<int32_t>(JACK_POLARITY_LABELS.size()))
+        return std::string(JSON_JACK_POLARITY_KEY) + ": " + std::to_string(record.jackPolarity) +
+               " is no entry of the Jack Polarity list";
+    for (int k = 0; k < PARAMETER_COUNT; ++k) {
+        const int32_t value = record.parameters[static_cast<std::size_t>(k)];
+        if (value < 0 || value > PARAMETER_MAX)
+            return Outside(JSON_PARAMETER_KEYS[static_cast<std::size_t>(k)], std::to_string(value), 0, PARAMETER_MAX);
+    }
+    if (record.extraSetting < 0 || record.extraSetting > MIDI_DATA_MAX)
+        return Outside(JSON_EXTRA_SETTING_KEY, std::to_string(record.extraSetting), 0, MIDI_DATA_MAX);
+    return {};
+}
+
+std::string PresetToJson(const PresetRecords& records)
+{
+    const PresetRecord& record = records[0];
+    if (const PresetJsonProblem problem = ValidatePresetRecord(record); !problem.empty())
+        throw std::invalid_argument(problem);
+
+    Json document;
+    document[JSON_FORMAT_KEY] = PRESET_JSON_FORMAT;
+    document[JSON_VERSION_KEY] = PRESET_JSON_VERSION;
+    document[JSON_MIDI_CHANNEL_KEY] = record.midiChannel + FIRST_CHANNEL;
+    document[JSON_MIDI_MESSAGE_KEY] = MESSAGE_LABELS[static_cast<std::size_t>(record.midiMessage)];
+    document[JSON_MIDI_CC_KEY] = record.midiCC;
+    document[JSON_JACK_POLARITY_KEY] = JACK_POLARITY_LABELS[static_cast<std::size_t>(record.jackPolarity)];
+    for (int k = 0; k < PARAMETER_COUNT; ++k)
+        document[JSON_PARAMETER_KEYS[static_cast<std::size_t>(k)]] = record.parameters[static_cast<std::size_t>(k)];
+    document[JSON_EXTRA_SETTING_KEY] = record.extraSetting;
+    return document.dump(2) + "\n";
+}
+
+JsonPresetResult PresetFromJson(const std::string& text)
+{
+    JsonPresetResult result;
+    Json document;
+    try {
+        document = Json::parse(text);
+    } catch (const Json::exception& error) {
+        // Not only parse_error: a number too big for a double is out_of_range. The library's
+        // text starts with its own tag, "[json.exception.parse_error.101] ".
+        const std::string what = error.what();
+        const std::size_t tagEnd = what.find("] ");
+        result.problem = "not valid JSON: " + (tagEnd == std::string::npos ? what : what.substr(tagEnd + 2));
+        return result;
+    }
+    if (!document.is_object()) {
+        result.problem = "not a JSON object";
+        return result;
+    }
+    const auto format = document.find(JSON_FORMAT_KEY);
+    if (format == document.end()) {
+        result.problem = std::string(JSON_FORMAT_KEY) + ": missing";
+        return result;
+    }
+    if (*format != PRESET_JSON_FORMAT) {
+        result.problem = std::string(JSON_FORMAT_KEY) + ": " + format->dump() + " is not \"" + PRESET_JSON_FORMAT + "\"";
+        return result;
+    }
+    const auto version = document.find(JSON_VERSION_KEY);
+    if (version == document.end()) {
+        result.problem = std::string(JSON_VERSION_KEY) + ": missing";
+        return result;
+    }
+    // A parsed positive whole number is unsigned in nlohmann-json; versions count from 1.
+    if (!version->is_number_unsigned() || version->get<unsigned long long>() < 1) {
+        result.problem = std::string(JSON_VERSION_KEY) + ": " + version->dump() + " is not a version number";
+        return result;
+    }
+    if (version->get<unsigned long long>() > static_cast<unsigned long long>(PRESET_JSON_VERSION)) {
+        result.status = PresetStatus::newerVersion;
+        result.problem = "Unable to load preset file: it was saved by a newer version";
+        return result;
+    }
+    for (const auto& item : document.items()) {
+        if (!IsKnownKey(item.key())) {
+            result.problem = item.key() + ": unknown field";
+            return result;
+        }
+    }
+
+    FieldReader fields(document);
+    PresetRecord record = DefaultPresetRecord(0);
+    record.midiChannel = fields.Number(JSON_MIDI_CHANNEL_KEY, FIRST_CHANNEL, MIDI_CHANNEL_COUNT) - FIRST_CHANNEL;
+    record.midiMessage = fields.Entry(JSON_MIDI_MESSAGE_KEY, MESSAGE_LABELS);
+    record.midiCC = fields.Number(JSON_MIDI_CC_KEY, 0, MIDI_CONTROLLER_COUNT - 1);
+    record.jackPolarity = fields.Entry(JSON_JACK_POLARITY_KEY, JACK_POLARITY_LABELS);
+    for (int k = 0; k < PARAMETER_COUNT; ++k)
+        record.parameters[static_cast<std::size_t>(k)] =
+            fields.Number(JSON_PARAMETER_KEYS[static_cast<std::size_t>(k)], 0, PARAMETER_MAX);
+    if (fields.Has(JSON_EXTRA_SETTING_KEY))
+        record.extraSetting = fields.Number(JSON_EXTRA_SETTING_KEY, 0, MIDI_DATA_MAX);
+    if (!fields.problem.empty()) {
+        result.problem = fields.problem;
+        return result;
+    }
+
+    // This build has one sensor; any other gets the window's defaults, as from a .mxs file
+    // without a record for it.
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        result.records[static_cast<std::size_t>(s)] = s == 0 ? record : DefaultPresetRecord(s);
+    result.status = PresetStatus::ok;
+    return result;
+}

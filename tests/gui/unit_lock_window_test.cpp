@@ -1,0 +1,63 @@
+// The window and brk-pedal never talk to one unit at the same time: the window holds the
+// unit's lock while it has the unit open, and waits, saying so once, while another
+// program holds it. The test process takes the lock as brk-pedal would.
+#include <unistd.h>
+
+#include "controller/unit_lock.h"
+#include "controller/unit_session.h"
+#include "controller_fixture.h"
+#include "util/runtime_dir.h"
+
+namespace {
+
+const std::string NAME = "Brannick MIDI Pedal";
+
+class UnitLockWindowTest : public ControllerTest {
+protected:
+    void AddUnits() override {}  // attached once the test holds the lock
+
+    std::string LockDirectory() const
+    {
+        const std::optional<std::string> directory = PrivateRuntimeDirectory();
+        EXPECT_TRUE(directory);
+        return directory.value_or("");
+    }
+};
+
+TEST_F(UnitLockWindowTest, AUnitHeldByAnotherProgramIsWaitedForAndToldOnce)
+{
+    unit = vp::AddUnit();
+    vp::SetPermanentConfig(unit, StoredConfig());
+    vp::SetPedalPresent(unit, false);
+    UnitLock other;
+    ASSERT_EQ(other.TryTake(LockDirectory(), UnitSession::Enumerate().front(), UNIT_LOCK_HOLDER_CLI),
+              UnitLock::Outcome::Taken);
+
+    const std::string inUse =
+        NAME + " is in use by brk-pedal (process " + std::to_string(getpid()) + "); waiting for it";
+    ASSERT_TRUE(WaitForLastMessage(inUse, 1500));
+    const std::size_t told = Messages().size();
+    RunEventLoopFor(2200);  // two more attempts
+    EXPECT_EQ(Messages().size(), told) << Messages().back();
+    EXPECT_EQ(vp::OpenHandles(unit), 0) << "the window opened a unit another program holds";
+
+    other.Release();
+    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", 1500));
+
+    // Now the window holds it.
+    UnitLock again;
+    EXPECT_EQ(again.TryTake(LockDirectory(), UnitSession::Enumerate().front(), UNIT_LOCK_HOLDER_CLI),
+              UnitLock::Outcome::HeldByOther);
+    EXPECT_EQ(again.HolderDescription(), "the window");
+
+    // And lets go when the unit goes.
+    vp::Unplug(unit);
+    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 1000));
+    Probe().WaitForUnit();
+    vp::Replug(unit);
+    EXPECT_EQ(again.TryTake(LockDirectory(), UnitSession::Enumerate().front(), UNIT_LOCK_HOLDER_CLI),
+              UnitLock::Outcome::Taken);
+    again.Release();
+}
+
+}  // namespace
