@@ -21,7 +21,7 @@ if [ "${1:-}" != --measure ]; then
   brk_install_packages "${BRK_TEST_PACKAGES[@]}"
   [ -f "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j"$(nproc)" --target brk-midi-pedal virtual_pedal bare_frame startup_probe \
-    plot_bench poll_bench upload_bench upload_latency_bench
+    plot_bench poll_bench upload_bench upload_latency_bench responsiveness_bench
   export BRK_BENCH_BUILD="$(cd "$build" && pwd)"
   exec xvfb-run -a -s '-screen 0 1280x1024x24' "$self" --measure
 fi
@@ -54,6 +54,11 @@ run_bench() {
 # median NAME BENCHMARK COLUMN: a column of a benchmark's median row (real_time is column 3).
 median() {
   [ -f "$scratch/$1.csv" ] || { echo; return 0; }
+  if [ "${4:-}" = single ]; then  # one repetition: the run's own row
+    awk -F, -v row="\"$2\"" -v column="$3" '$1 == row { print $column; found = 1 } END { if (!found) print "" }' \
+      "$scratch/$1.csv"
+    return 0
+  fi
   awk -F, -v row="\"$2_median\"" -v column="$3" '$1 == row { print $column; found = 1 } END { if (!found) print "" }' \
     "$scratch/$1.csv"
 }
@@ -62,6 +67,11 @@ run_bench plot_bench
 run_bench poll_bench
 run_bench upload_bench
 run_bench upload_latency_bench
+# Each responsiveness figure is already the worst over its run (the drag alone lasts 30 s).
+repetitions_saved=$repetitions
+repetitions=1
+run_bench responsiveness_bench
+repetitions=$repetitions_saved
 
 echo "running startup_probe ($starts starts of each program) ..." >&2
 # The unit answers at once, so that the figure is the program's own start-up: the read-back's
@@ -83,6 +93,13 @@ upload=$(median upload_bench UploadSettings 3)
 upload_raw=$(median upload_bench RawExchanges 3)
 upload_1ms=$(median upload_latency_bench UploadSettings1ms/iterations:3/real_time 3)
 raw_1ms=$(median upload_latency_bench RawExchanges1ms/iterations:3/real_time 3)
+# Manual time is the longest gap, in milliseconds (column 3, real time).
+gap_upload1=$(median responsiveness_bench FullUpload/1/iterations:1/manual_time 3 single)
+gap_upload2=$(median responsiveness_bench FullUpload/2/iterations:1/manual_time 3 single)
+gap_upload10=$(median responsiveness_bench FullUpload/10/iterations:1/manual_time 3 single)
+gap_readback=$(median responsiveness_bench ReadBack/iterations:3/manual_time 3 single)
+gap_attempts=$(median responsiveness_bench AttemptsWithoutAUnit/iterations:1/manual_time 3 single)
+gap_drag=$(median responsiveness_bench SliderDrag/iterations:1/manual_time 3 single)
 
 echo
 echo "Benchmarks, $(date '+%Y-%m-%d %H:%M'), $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //')"
@@ -91,6 +108,8 @@ echo
 awk -v slider="$slider" -v marker="$marker" -v poll="$poll" -v poll_raw="$poll_raw" \
     -v upload="$upload" -v upload_raw="$upload_raw" -v exchanges="$exchanges" \
     -v upload_1ms="$upload_1ms" -v raw_1ms="$raw_1ms" \
+    -v gap_upload1="$gap_upload1" -v gap_upload2="$gap_upload2" -v gap_upload10="$gap_upload10" \
+    -v gap_readback="$gap_readback" -v gap_attempts="$gap_attempts" -v gap_drag="$gap_drag" \
     -v map_bare="$(field bare map_ms)" -v map_program="$(field program map_ms)" \
     -v hwm_bare="$(field bare hwm_kb)" -v hwm_program="$(field program hwm_kb)" \
     -v cpu_bare="$(field bare cpu_ms)" -v cpu_program="$(field program cpu_ms)" '
@@ -100,6 +119,7 @@ function row(figure, median, goal, ratio, note) {
   if (verdict == "MISSED") missed++
   printf "%-46s %-22s %-10s %-7.2f %-6s %s\n", figure, median, goal, ratio, verdict, note
 }
+function gap(figure, v) { row(figure, v == "" ? "" : sprintf("%.1f ms", v), "50 ms", v == "" ? "" : v / 50, "event loop, 5 ms ticks") }
 function us(v) { return v < 10 ? sprintf("%.2f us", v) : sprintf("%.0f us", v) }
 BEGIN {
   printf "%-46s %-22s %-10s %-7s %-6s %s\n", "figure", "median", "goal", "ratio", "", "context"
@@ -123,6 +143,12 @@ BEGIN {
   memory = (hwm_bare == "" || hwm_program == "") ? "" : hwm_program / hwm_bare
   row("peak RSS after start-up / bare frame", memory == "" ? "" : sprintf("%.2f (%.1f / %.1f MB)", memory, hwm_program / 1024, hwm_bare / 1024),
       "1.2", memory == "" ? "" : memory / 1.2, "VmHWM 1 s after the window mapped")
+  gap("longest unanswered: upload at 1 ms/exchange", gap_upload1)
+  gap("longest unanswered: upload at 2 ms/exchange", gap_upload2)
+  gap("longest unanswered: upload at 10 ms/exchange", gap_upload10)
+  gap("longest unanswered: read-back", gap_readback)
+  gap("longest unanswered: attempts without a unit", gap_attempts)
+  gap("longest unanswered: 30 s slider drag", gap_drag)
   printf "\n%s\n", missing ? missing " figure(s) not measured" : (missed ? missed " goal(s) missed" : "every goal met")
 }'
 echo "full output: $log"

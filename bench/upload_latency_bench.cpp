@@ -57,6 +57,9 @@ void UploadSettings1ms(benchmark::State& state)
     vp::Reset();
     const int unit = vp::AddUnit();
     vp::SetLatency(unit, std::chrono::milliseconds(0));  // a quick connection
+    // The exchanges run on the window's unit worker, which takes this thread's slack when
+    // the window creates it.
+    const TightTimerSlack slack;
     auto* frame = new MidiMainFrame(BASE_TITLE);
     MainFrameProbe probe(frame);
     if (!probe.Device()) {
@@ -65,7 +68,6 @@ void UploadSettings1ms(benchmark::State& state)
         return;
     }
     vp::SetLatency(unit, LATENCY);
-    const TightTimerSlack slack;
     // The benchmark never runs the event loop, so no poll comes in between.
     double seconds = 0;
     for (auto _ : state) {
