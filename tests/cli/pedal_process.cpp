@@ -1,5 +1,6 @@
 // Running brk-pedal against the virtual unit, and reading what the unit was sent.
 #include "cli/pedal_process.h"
+#include "support/spawn.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -54,44 +55,10 @@ std::string Hex(const OutputReport& report)
 
 PedalProcess::PedalProcess(const std::vector<std::string>& args, const std::map<std::string, std::string>& env)
 {
-    int outPipe[2], errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
-
-    std::map<std::string, std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        const auto eq = text.find('=');
-        environment[text.substr(0, eq)] = eq == std::string::npos ? "" : text.substr(eq + 1);
-    }
-    for (const auto& [name, value] : env)
-        environment[name] = value;
-    std::vector<std::string> envStrings;
-    for (const auto& [name, value] : environment)
-        envStrings.push_back(name + "=" + value);
-    std::vector<char*> envp, argv;
-    for (std::string& s : envStrings)
-        envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argStrings{BRK_PEDAL_EXECUTABLE};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    for (std::string& s : argStrings)
-        argv.push_back(s.data());
-    argv.push_back(nullptr);
-
-    pid = fork();
-    if (pid == 0) {
-        const int devNull = open("/dev/null", O_RDONLY);
-        dup2(devNull, 0);
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        execve(argStrings[0].c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    outFd = outPipe[0];
-    errFd = errPipe[0];
+    const SpawnedProgram spawned = SpawnWithPipes(BRK_PEDAL_EXECUTABLE, args, env);
+    pid = spawned.pid;
+    outFd = spawned.outFd;
+    errFd = spawned.errFd;
 }
 
 PedalProcess::~PedalProcess()
