@@ -7,6 +7,7 @@
 // the plot is hidden, which leaves SetMarker its bookkeeping and nothing to draw. The
 // figure still includes the virtual unit's share of the exchange (RawPollExchange alone).
 #include <benchmark/benchmark.h>
+#include <wx/app.h>
 #include <hidapi.h>
 #include <wx/timer.h>
 
@@ -37,6 +38,7 @@ void PollReply(benchmark::State& state)
     if (!probe.Device()) {
         state.SkipWithError("the window did not connect to the virtual unit");
         frame->Destroy();
+        wxTheApp->ProcessIdle();  // gone now: its worker holds the unit until then
         return;
     }
     probe.Plot()->Hide();
@@ -52,6 +54,7 @@ void PollReply(benchmark::State& state)
     if (vp::History(unit).size() != static_cast<std::size_t>(state.iterations()))
         state.SkipWithError("one poll exchange per event was expected");
     frame->Destroy();
+    wxTheApp->ProcessIdle();  // gone now: its worker holds the unit until then
     RunEventLoopFor(50);
     vp::Reset();
 }

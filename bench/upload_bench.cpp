@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <wx/app.h>
 #include <hidapi.h>
 
 #include "controller/commands.h"
@@ -36,6 +37,7 @@ void UploadSettings(benchmark::State& state)
     if (!probe.Device()) {
         state.SkipWithError("the window did not connect to the virtual unit");
         frame->Destroy();
+        wxTheApp->ProcessIdle();  // gone now: its worker holds the unit until then
         return;
     }
     // The benchmark never runs the event loop, so no poll comes in between.
@@ -47,6 +49,7 @@ void UploadSettings(benchmark::State& state)
         state.SkipWithError("the upload did not complete");
     CountExchanges(state);
     frame->Destroy();
+    wxTheApp->ProcessIdle();  // gone now: its worker holds the unit until then
     vp::Reset();
 }
 BENCHMARK(UploadSettings)->Unit(benchmark::kMicrosecond);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <wx/app.h>
 #include <hidapi.h>
 
 #include "controller/commands.h"
@@ -65,6 +66,7 @@ void UploadSettings1ms(benchmark::State& state)
     if (!probe.Device()) {
         state.SkipWithError("the window did not connect to the virtual unit");
         frame->Destroy();
+        wxTheApp->ProcessIdle();  // gone now: its worker holds the unit until then
         return;
     }
     vp::SetLatency(unit, LATENCY);
@@ -80,6 +82,7 @@ void UploadSettings1ms(benchmark::State& state)
         state.SkipWithError("the upload did not complete");
     CountAgainstFloor(state, seconds);
     frame->Destroy();
+    wxTheApp->ProcessIdle();  // gone now: its worker holds the unit until then
     vp::Reset();
 }
 BENCHMARK(UploadSettings1ms)->Iterations(UPLOADS_PER_REPETITION)->UseRealTime()->Unit(benchmark::kMillisecond);
