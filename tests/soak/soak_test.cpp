@@ -103,15 +103,19 @@ TEST_F(SoakTest, PollingAndUploadsKeepTheirPaceAndMemoryLevelsOff)
     const int checkpointS = seconds >= 3 * LONG_CHECKPOINT_S ? LONG_CHECKPOINT_S : seconds / 3;
     const LogSize logAtStart = LogPaneSize();
 
-    // The time the uploads and the polls hold the event loop: each timer event is seen
-    // before the window handles it, and its end when the loop is free again.
-    auto busyUs = std::make_shared<std::map<int, long>>();
-    frame->Bind(wxEVT_TIMER, [this, busyUs](wxTimerEvent& event) {
-        const Clock::time_point begin = Clock::now();
-        const int id = event.GetId();
-        frame->CallAfter([busyUs, begin, id] { (*busyUs)[id] += ElapsedUs(begin); });
-        event.Skip();
-    });
+    // The exchanges run on the unit worker, one at a time: a poll waits while an upload
+    // runs. What one upload and one poll take there, measured the same way (the window's
+    // synchronous members wait for the worker).
+    const Clock::time_point uploadStart = Clock::now();
+    frame->UploadSettings();
+    const double uploadMs = ElapsedUs(uploadStart) / 1000.0;
+    constexpr int POLL_SAMPLES = 20;
+    const Clock::time_point pollStart = Clock::now();
+    for (int p = 0; p < POLL_SAMPLES; ++p) {
+        InputReport reply{};
+        frame->ExchangeReport(PollReport(), reply);
+    }
+    const double pollMs = ElapsedUs(pollStart) / 1000.0 / POLL_SAMPLES;
 
     long polls = 0, others = 0, edits = 0, peakAtCheckpoint = -1;
     vp::ClearHistory(unit);
@@ -136,15 +140,14 @@ TEST_F(SoakTest, PollingAndUploadsKeepTheirPaceAndMemoryLevelsOff)
     EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING], Probe().Slider(PARAM_BENDING)->GetValue());
     EXPECT_EQ(logAtEnd.lines, logAtStart.lines);
 
-    // While no upload holds the loop, a poll every 50 ms plus the time the poll itself
-    // takes (the exchange, placing the marker).
-    const double uploadMs = (*busyUs)[ID_UPLOAD_TIMER] / 1000.0;
-    const double pollMs = polls > 0 ? (*busyUs)[ID_POLL_TIMER] / 1000.0 / static_cast<double>(polls) : 0.0;
-    const double expectedPolls = (static_cast<double>(elapsedMs) - uploadMs) / (POLL_INTERVAL_MS + pollMs);
+    // While no upload holds the unit, a poll every 50 ms plus the time the poll itself
+    // takes (the exchange, and handing its answer back to the window).
+    const double expectedPolls =
+        (static_cast<double>(elapsedMs) - static_cast<double>(edits) * uploadMs) / (POLL_INTERVAL_MS + pollMs);
     EXPECT_NEAR(static_cast<double>(polls), expectedPolls, expectedPolls * POLL_TOLERANCE);
 
     std::cout << "soak: " << elapsedMs << " ms, " << polls << " polls of " << pollMs << " ms each (" << expectedPolls
-              << " expected), " << edits << " uploads taking " << uploadMs << " ms in all; peak resident " << peakAtCheckpoint << " kB at " << checkpointS << " s, " << peakAtEnd
+              << " expected), " << edits << " uploads of " << uploadMs << " ms each; peak resident " << peakAtCheckpoint << " kB at " << checkpointS << " s, " << peakAtEnd
               << " kB at the end (resident now " << StatusKb("VmRSS") << " kB); log pane +" << logAtEnd.lines - logAtStart.lines
               << " lines" << std::endl;
     RecordProperty("polls", static_cast<int>(polls));
@@ -157,7 +160,7 @@ TEST_F(SoakTest, PollingAndUploadsKeepTheirPaceAndMemoryLevelsOff)
         << " kB";
 #endif
 
-    // The log pane's growth when the unit is there but refuses to open: two lines a second.
+    // The log pane while the unit is there but refuses to open: told once, not every second.
     vp::SetOpenError(unit, EACCES);
     vp::Unplug(unit);
     ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 1000));
@@ -169,7 +172,8 @@ TEST_F(SoakTest, PollingAndUploadsKeepTheirPaceAndMemoryLevelsOff)
     RunEventLoopFor(refusedS * 1000);
     const double hours = static_cast<double>(ElapsedMs(refusedStart)) / 1000.0 / SECONDS_PER_HOUR;
     const LogSize after = LogPaneSize();
-    EXPECT_GE(after.lines - before.lines, static_cast<std::size_t>(2 * (refusedS - 1)));
+    // "could not be opened" and the permission hint, however long it lasts.
+    EXPECT_EQ(after.lines - before.lines, 2u);
     std::cout << "soak: log pane while the unit refuses to open: " << (after.lines - before.lines) / hours
               << " lines and " << (after.bytes - before.bytes) / hours << " bytes per hour; resident "
               << (StatusKb("VmRSS") - residentBefore) / hours << " kB per hour" << std::endl;
