@@ -9,6 +9,7 @@
 
 #include "controller_fixture.h"
 #include "ui/log_pane_target.h"
+#include "ui/permission_hint.h"
 #include "ui/unit_choice.h"
 #include "ui/supervision_timing.h"
 
@@ -222,7 +223,7 @@ TEST_F(NoUnitAtStartTest, OpenFailureIsLoggedOnceWithAHintOnlyForPermission)
         EXPECT_FALSE(frame->ConnectController());
         std::vector<std::string> expected{NAME + " could not be opened"};
         if (row.hint)
-            expected.push_back("Permission denied: see \"Permissions on Linux\" in the README");
+            expected.push_back(PERMISSION_HINT);
         EXPECT_EQ(MessagesFrom(before), expected);
         EXPECT_EQ(StatusText(frame, 1), NAME + " could not be opened");
         EXPECT_EQ(Probe().Device(), nullptr);
@@ -283,7 +284,7 @@ TEST_F(OpenFailureAtStartTest, LogsTheFailureThenWaits)
     const std::vector<std::string> messages = Messages();
     EXPECT_EQ(std::vector<std::string>(messages.begin() + 2, messages.end()),
               (std::vector<std::string>{NAME + " could not be opened",
-                                        "Permission denied: see \"Permissions on Linux\" in the README",
+                                        PERMISSION_HINT,
                                         "Waiting for controller..."}));
     EXPECT_EQ(StatusText(frame, 1), NAME + " could not be opened");
 
@@ -451,7 +452,7 @@ TEST_F(TwoUnitsTest, AChosenUnitThatCannotBeOpenedIsNotAskedAboutEverySecond)
     vp::SetOpenError(unit, EACCES);
     PickInNextDialog(0);
     Probe().Command(wxEVT_MENU, ID_CHOOSE_UNIT);
-    EXPECT_EQ(Messages().back(), "Permission denied: see \"Permissions on Linux\" in the README");
+    EXPECT_EQ(Messages().back(), PERMISSION_HINT);
     // Forget the remembered choice, so that supervision would have to ask.
     Probe().Config().DeleteEntry(LAST_UNIT_KEY);
     CancelEveryDialog dialogs;
