@@ -8,7 +8,19 @@
 # defines them. Everything here is installed as the component brk_runtime,
 # which is also exactly what the Debian package contains.
 
+# The Debian package installs under /usr, and the program names its installed README by
+# its full path: a tree configured without a prefix builds for /usr too, so that the
+# package's program and its files agree. Configure with -DCMAKE_INSTALL_PREFIX=<prefix>
+# to install (and name the README) elsewhere.
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+  set(CMAKE_INSTALL_PREFIX /usr CACHE PATH "Install prefix" FORCE)
+endif()
 include(GNUInstallDirs)
+# The README goes with the program, in the package's documentation folder (named after the
+# package, where GNUInstallDirs' default would take the CMake project's name): the log's hint
+# for a unit that refuses to open names it by its full installed path.
+set(BRK_DOC_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/brk-midi-pedal")
+target_compile_definitions(brk_gui PUBLIC BRK_README_PATH="${CMAKE_INSTALL_PREFIX}/${BRK_DOC_DIR}/README.md")
 
 # Installing (and CPack) must not build every target of the tree first: the
 # package needs the program alone, and packaging/build-deb.sh builds it.
@@ -62,6 +74,8 @@ endforeach()
 install(FILES "${BRK_DATA_DIR}/icons/brk-midi-pedal.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps"
         COMPONENT ${BRK_INSTALL_COMPONENT})
+install(FILES "${CMAKE_SOURCE_DIR}/README.md"
+        DESTINATION "${BRK_DOC_DIR}" COMPONENT ${BRK_INSTALL_COMPONENT})
 install(FILES "${BRK_GENERATED_DATA_DIR}/70-brk-midi-pedal.rules"
         DESTINATION "${BRK_UDEV_RULES_DIR}" COMPONENT ${BRK_INSTALL_COMPONENT})
 

@@ -9,6 +9,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
 #include <wx/region.h>
+#include <wx/settings.h>
 
 namespace {
 
@@ -33,6 +34,27 @@ float NarrowToFloat(double value)
         return std::nanf("");
     const double limit = PLOT_FLOAT_MAX;
     return static_cast<float>(std::clamp(value, -limit, limit));
+}
+
+// The colours of the backdrop. On a light theme the stock black and white of a printed
+// plot; on a dark one the theme's own, so the plot is no glaring white block in the window.
+struct BackdropColours {
+    bool dark = false;
+    wxColour ground, ink, minorGrid;
+};
+
+BackdropColours ThemeBackdropColours()
+{
+    BackdropColours colours;
+    const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    const double luminance = 0.299 * window.Red() + 0.587 * window.Green() + 0.114 * window.Blue();
+    colours.dark = luminance < 128.0;
+    if (colours.dark) {
+        colours.ground = window;
+        colours.ink = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+        colours.minorGrid = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+    }
+    return colours;
 }
 
 }  // namespace
@@ -98,6 +120,12 @@ void XYPlot::RenderBackdrop(bool withGrid)
     if (!backdrop || backdrop->GetWidth() != bitmapWidth || backdrop->GetHeight() != bitmapHeight)
         backdrop = std::make_unique<wxBitmap>(bitmapWidth, bitmapHeight, wxBITMAP_SCREEN_DEPTH);
     wxMemoryDC dc(*backdrop);  // default pen black 1 pixel solid, brush white solid
+    const BackdropColours colours = ThemeBackdropColours();
+    if (colours.dark) {
+        dc.SetPen(wxPen(colours.ink));
+        dc.SetBrush(wxBrush(colours.ground));
+        dc.SetTextForeground(colours.ink);
+    }
 
     // The plot rectangle: white inside a black border whose right column and
     // bottom row are at mapping.marginX + mapping.plotWidth and mapping.marginY + mapping.plotHeight.
@@ -140,9 +168,11 @@ void XYPlot::DrawGrid(wxDC& dc)
 {
     // Major lines in the stock black pen; on a logarithmic axis the lines at
     // 2..9 times a power of ten in the stock grey one.
+    const BackdropColours colours = ThemeBackdropColours();
+    const wxPen darkMajor(colours.ink), darkMinor(colours.minorGrid);
     const wxPen* current = nullptr;
     const auto selectPen = [&](bool major) {
-        const wxPen* pen = major ? wxBLACK_PEN : wxGREY_PEN;
+        const wxPen* pen = colours.dark ? (major ? &darkMajor : &darkMinor) : (major ? wxBLACK_PEN : wxGREY_PEN);
         if (pen != current) {
             dc.SetPen(*pen);
             current = pen;

@@ -1,5 +1,5 @@
 // How commands, timers, sliders and lists reach the main window's handlers.
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/slider.h>
 
 #include "ui/ids.h"
@@ -24,11 +24,11 @@ wxBEGIN_EVENT_TABLE(MidiMainFrame, wxFrame)
     EVT_BUTTON(wxID_OPEN, MidiMainFrame::OnLoadPreset)
     wx__DECLARE_EVT2(wxEVT_TIMER, ID_UPLOAD_TIMER, ID_TRACK_TIMER, wxTimerEventHandler(MidiMainFrame::OnTimer))
     EVT_COMMAND_RANGE(ID_FIRST_SLIDER, ID_LAST_SLIDER, wxEVT_SLIDER, MidiMainFrame::OnSliderChanged)
-    EVT_COMBOBOX(ID_MIDI_CC, MidiMainFrame::OnListSelected)
+    EVT_CHOICE(ID_MIDI_CC, MidiMainFrame::OnListSelected)
     EVT_UPDATE_UI(ID_MIDI_CC, MidiMainFrame::OnUpdateMidiCcList)
-    EVT_COMBOBOX(ID_MIDI_MESSAGE, MidiMainFrame::OnListSelected)
-    EVT_COMBOBOX(ID_MIDI_CHANNEL, MidiMainFrame::OnListSelected)
-    EVT_COMBOBOX(ID_UNUSED_LIST, MidiMainFrame::OnListSelected)
-    EVT_COMBOBOX(ID_JACK_POLARITY, MidiMainFrame::OnListSelected)
+    EVT_CHOICE(ID_MIDI_MESSAGE, MidiMainFrame::OnListSelected)
+    EVT_CHOICE(ID_MIDI_CHANNEL, MidiMainFrame::OnListSelected)
+    EVT_CHOICE(ID_UNUSED_LIST, MidiMainFrame::OnListSelected)
+    EVT_CHOICE(ID_JACK_POLARITY, MidiMainFrame::OnListSelected)
 wxEND_EVENT_TABLE()
 // clang-format on

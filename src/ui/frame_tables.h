@@ -24,6 +24,18 @@ constexpr int SPACER = 5;
 // Height of the log pane.
 constexpr int LOG_PANE_HEIGHT = 80;
 
+// Mnemonics of the sensor page's labels: Alt with the letter moves the focus to the control.
+// Each letter is the label's first of that letter (case counts); none is used twice on the
+// page or the buttons, and none by the menus (File, View, Pedal, Help).
+constexpr std::array<char, PARAMETER_COUNT> PARAMETER_MNEMONICS = {'B', 'y', 'o', 'x', 'i', 'a', 't', 'D'};
+constexpr char MIDI_CHANNEL_MNEMONIC = 'n';
+constexpr char MIDI_MESSAGE_MNEMONIC = 'e';
+constexpr char MIDI_CC_MNEMONIC = 'C';
+constexpr char JACK_POLARITY_MNEMONIC = 'J';
+
+// Vertical scroll step of the column when the screen is too low for it.
+constexpr int COLUMN_SCROLL_STEP = 10;
+
 // Tab image: a stroke in the sensor's curve colour.
 constexpr int TAB_IMAGE_WIDTH = 15;
 constexpr int TAB_IMAGE_HEIGHT = 10;

@@ -1,11 +1,15 @@
 // Construction and layout of the main window.
 #include "ui/main_frame.h"
 
+#include <algorithm>
 #include <functional>
 
+#include <glib-object.h>
+
 #include <wx/button.h>
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/gbsizer.h>
 #include <wx/imaglist.h>
@@ -13,6 +17,8 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
@@ -75,6 +81,118 @@ wxBitmap TabImage(int sensor)
     return image;
 }
 
+// The label with its mnemonic marked: the first `letter` in it gets the "&".
+wxString WithMnemonic(const char* label, char letter)
+{
+    wxString text(label);
+    const int at = text.Find(letter);
+    if (at != wxNOT_FOUND)
+        text.insert(static_cast<size_t>(at), '&');
+    return text;
+}
+
+// The control a mnemonic letter leads to under `root`: a button with that mnemonic, or the
+// control created right after a label with it (labels come before their controls).
+wxWindow* MnemonicTarget(wxWindow* root, wxChar letter)
+{
+    const wxWindowList& children = root->GetChildren();
+    for (auto node = children.GetFirst(); node; node = node->GetNext()) {
+        wxWindow* child = node->GetData();
+        if (auto* control = dynamic_cast<wxControl*>(child)) {
+            wxString plain;  // the label without its "&"; the index is into it
+            const int at = wxControl::FindAccelIndex(control->GetLabel(), &plain);
+            if (at != wxNOT_FOUND && wxToupper(plain[at]) == wxToupper(letter)) {
+                if (dynamic_cast<wxButton*>(child))
+                    return child;
+                if (dynamic_cast<wxStaticText*>(child) && node->GetNext())
+                    return node->GetNext()->GetData();
+            }
+        }
+        if (wxWindow* found = MnemonicTarget(child, letter))
+            return found;
+    }
+    return nullptr;
+}
+
+// GTK's drop-down takes the focus on a button inside it that the toolkit does not watch, so
+// no focus event of the list's reaches its parents: the scrolled column would not bring it
+// into view. The list tells them itself when GTK sets the focus inside it, as the toolkit
+// does for its other controls.
+void ReportFocusOfDropDown(wxChoice* list)
+{
+    const auto onFocusChild = +[](GObject*, GObject* child, gpointer data) {
+        if (!child)
+            return;
+        auto* focused = static_cast<wxChoice*>(data);
+        wxChildFocusEvent event(focused);
+        focused->HandleWindowEvent(event);
+    };
+    g_signal_connect(list->GetHandle(), "set-focus-child", G_CALLBACK(onFocusChild), list);
+}
+
+// Up and Page Up increase a slider's value and Down and Page Down decrease it, as Right
+// and Left do and as GTK's own sliders have it; the toolkit's horizontal slider on GTK moves
+// the other way on the vertical keys. The value changes with the slider notification a
+// drag gives, so an upload follows like after any edit.
+void OnSliderKey(wxSlider* slider, wxKeyEvent& event)
+{
+    int step = 0;
+    switch (event.GetKeyCode()) {
+    case WXK_UP:
+    case WXK_NUMPAD_UP: step = slider->GetLineSize(); break;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN: step = -slider->GetLineSize(); break;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP: step = slider->GetPageSize(); break;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN: step = -slider->GetPageSize(); break;
+    default: break;
+    }
+    if (step == 0 || event.HasAnyModifiers()) {
+        event.Skip();
+        return;
+    }
+    const int value = std::clamp(slider->GetValue() + step, slider->GetMin(), slider->GetMax());
+    if (value == slider->GetValue())
+        return;
+    slider->SetValue(value);
+    wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
+    moved.SetEventObject(slider);
+    moved.SetInt(value);
+    slider->HandleWindowEvent(moved);
+}
+
+// On a screen whose work area is smaller than the window's minimum size, the window takes
+// the work area: the column scrolls, and the plot gives up what it must of its minimum.
+void FitToWorkArea(wxFrame* frame, wxWindow* panel, wxScrolledWindow* column, wxWindow* plot)
+{
+    const int display = wxDisplay::GetFromWindow(frame);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    // (The frame's own minimum, set by fitting it, is already cut down to the display.)
+    const wxSize needed = frame->ClientToWindowSize(frame->GetSizer()->GetMinSize());
+    if (needed.x <= area.width && needed.y <= area.height)
+        return;
+
+    wxSize columnMin = column->GetMinSize();
+    wxSize plotMin = plot->GetMinSize();
+    const int tooHigh = needed.y - area.height;
+    if (tooHigh > 0) {
+        columnMin.y = std::max(columnMin.y - tooHigh, COLUMN_SCROLL_STEP);
+        columnMin.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, column);
+        plotMin.y = std::min(plotMin.y, columnMin.y);
+    }
+    const int tooWide = needed.x + (columnMin.x - column->GetMinSize().x) - area.width;
+    if (tooWide > 0)
+        plotMin.x = std::max(plotMin.x - tooWide, 1);
+    column->SetMinSize(columnMin);
+    plot->SetMinSize(plotMin);
+    panel->SetMinSize(panel->GetSizer()->CalcMin());
+
+    const wxSize fitted = frame->ClientToWindowSize(frame->GetSizer()->GetMinSize());
+    frame->SetMinSize(fitted);
+    frame->SetSize(wxRect(area.GetPosition(), fitted));
+}
+
 }  // namespace
 
 MidiMainFrame::MidiMainFrame()
@@ -117,7 +235,10 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
 
     BuildLogPane();
 
-    notebook = new wxNotebook(mainPanel, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize,
+    // The column shows whole where the screen allows, and scrolls where it does not.
+    auto* columnWindow = new wxScrolledWindow(mainPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                              wxVSCROLL | wxTAB_TRAVERSAL | wxNO_BORDER);
+    notebook = new wxNotebook(columnWindow, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize,
                               wxTAB_TRAVERSAL | wxCLIP_CHILDREN);
     auto* images = new wxImageList(TAB_IMAGE_WIDTH, TAB_IMAGE_HEIGHT, true);
     for (int s = 0; s < SENSOR_COUNT; ++s)
@@ -137,19 +258,24 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
         column->AddSpacer(SPACER);
     }
     column->AddSpacer(SPACER);
-    makePermanentButton = new wxButton(mainPanel, ID_MAKE_PERMANENT, "Make permanent", wxDefaultPosition,
+    makePermanentButton = new wxButton(columnWindow, ID_MAKE_PERMANENT, "&Make permanent", wxDefaultPosition,
                                        CONTROL_SIZE);
     column->Add(makePermanentButton, 0, wxEXPAND);
     column->AddSpacer(SPACER);
-    column->Add(new wxButton(mainPanel, wxID_SAVE, "Save preset", wxDefaultPosition, CONTROL_SIZE), 0, wxEXPAND);
+    column->Add(new wxButton(columnWindow, wxID_SAVE, "&Save preset", wxDefaultPosition, CONTROL_SIZE), 0,
+                wxEXPAND);
     column->AddSpacer(SPACER);
-    column->Add(new wxButton(mainPanel, wxID_OPEN, "Load preset", wxDefaultPosition, CONTROL_SIZE), 0, wxEXPAND);
+    column->Add(new wxButton(columnWindow, wxID_OPEN, "&Load preset", wxDefaultPosition, CONTROL_SIZE), 0,
+                wxEXPAND);
     column->AddSpacer(SPACER);
+    columnWindow->SetSizer(column);
+    columnWindow->SetMinSize(column->CalcMin());
+    columnWindow->SetScrollRate(0, COLUMN_SCROLL_STEP);
 
     auto* panelSizer = new wxBoxSizer(wxHORIZONTAL);
     panelSizer->Add(plot, 1, wxEXPAND);
     panelSizer->AddSpacer(SPACER);
-    panelSizer->Add(column, 0, wxEXPAND);
+    panelSizer->Add(columnWindow, 0, wxEXPAND);
 
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
     frameSizer->Add(mainPanel, 1, wxEXPAND);
@@ -157,6 +283,20 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
 
     mainPanel->SetSizerAndFit(panelSizer);
     SetSizerAndFit(frameSizer);
+    FitToWorkArea(this, mainPanel, columnWindow, plot);
+
+    // Alt with a label's mnemonic letter moves the focus to its control. The key reaches the
+    // window before the menu bar's mnemonics, which keep the letters no label uses.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetModifiers() == wxMOD_ALT) {
+            wxWindow* target = MnemonicTarget(mainPanel, static_cast<wxChar>(event.GetKeyCode()));
+            if (target && target->IsShownOnScreen() && target->IsEnabled()) {
+                target->SetFocus();
+                return;
+            }
+        }
+        event.Skip();
+    });
 
     mainPanel->InitDialog();
 
@@ -226,37 +366,42 @@ void MidiMainFrame::BuildSensorPage(int s)
     grid->SetEmptyCellSize(wxSize(SPACER, SPACER));
 
     // Each label is created before its control, so that the tab order follows the rows.
-    auto addRow = [&](int row, const char* label, const std::function<wxWindow*()>& makeControl) {
+    auto addRow = [&](int row, const wxString& label, const std::function<wxWindow*()>& makeControl) {
         grid->Add(new wxStaticText(page, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0),
                   wxGBPosition(row, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
         grid->Add(makeControl(), wxGBPosition(row, 1), wxDefaultSpan, 0);
     };
 
     for (int k = 0; k < PARAMETER_COUNT; ++k) {
-        addRow(k, PARAMETER_LABELS[k], [&] {
-            return sliders[s][k] = new wxSlider(page, SensorControlId(ID_FIRST_SLIDER, s) + k,
-                                                sensors[s].parameters[k], 0, PARAMETER_MAX, wxDefaultPosition,
-                                                CONTROL_SIZE, wxSL_HORIZONTAL);
+        addRow(k, WithMnemonic(PARAMETER_LABELS[k], PARAMETER_MNEMONICS[k]), [&] {
+            wxSlider* slider = new wxSlider(page, SensorControlId(ID_FIRST_SLIDER, s) + k,
+                                            sensors[s].parameters[k], 0, PARAMETER_MAX, wxDefaultPosition,
+                                            CONTROL_SIZE, wxSL_HORIZONTAL);
+            slider->Bind(wxEVT_KEY_DOWN, [slider](wxKeyEvent& event) { OnSliderKey(slider, event); });
+            return sliders[s][k] = slider;
         });
     }
 
-    grid->Add(new wxButton(page, SensorControlId(ID_RESET_SENSITIVITY, s), "Reset sensitivity", wxDefaultPosition,
+    grid->Add(new wxButton(page, SensorControlId(ID_RESET_SENSITIVITY, s), "&Reset sensitivity", wxDefaultPosition,
                            CONTROL_SIZE),
               wxGBPosition(9, 0), wxGBSpan(1, 2), wxEXPAND);
 
     auto list = [&](int id, const wxArrayString& entries, const wxValidator& validator) {
         return [&, id, entries]() -> wxWindow* {
-            return new wxComboBox(page, SensorControlId(id, s), wxEmptyString, wxDefaultPosition, CONTROL_SIZE,
-                                  entries, wxCB_READONLY, validator);
+            // GTK's drop-down: one Tab stop, nothing that looks editable.
+            auto* choice = new wxChoice(page, SensorControlId(id, s), wxDefaultPosition, CONTROL_SIZE, entries, 0,
+                                        validator);
+            ReportFocusOfDropDown(choice);
+            return choice;
         };
     };
     SensorSettings& record = sensors[s];
     const wxMidiValidator channel(&record.midiChannel), message(&record.midiMessage), cc(&record.midiCC);
     const ListIndexValidator polarity(&record.jackPolarity);
-    addRow(11, MIDI_CHANNEL_LABEL, list(ID_MIDI_CHANNEL, ChannelEntries(), channel));
-    addRow(12, MIDI_MESSAGE_LABEL, list(ID_MIDI_MESSAGE, Entries(MESSAGE_LABELS), message));
-    addRow(13, MIDI_CC_LABEL, list(ID_MIDI_CC, ControllerEntries(), cc));
-    addRow(14, JACK_POLARITY_LABEL, list(ID_JACK_POLARITY, Entries(JACK_POLARITY_LABELS), polarity));
+    addRow(11, WithMnemonic(MIDI_CHANNEL_LABEL, MIDI_CHANNEL_MNEMONIC), list(ID_MIDI_CHANNEL, ChannelEntries(), channel));
+    addRow(12, WithMnemonic(MIDI_MESSAGE_LABEL, MIDI_MESSAGE_MNEMONIC), list(ID_MIDI_MESSAGE, Entries(MESSAGE_LABELS), message));
+    addRow(13, WithMnemonic(MIDI_CC_LABEL, MIDI_CC_MNEMONIC), list(ID_MIDI_CC, ControllerEntries(), cc));
+    addRow(14, WithMnemonic(JACK_POLARITY_LABEL, JACK_POLARITY_MNEMONIC), list(ID_JACK_POLARITY, Entries(JACK_POLARITY_LABELS), polarity));
 
     page->SetSizerAndFit(grid);
 }

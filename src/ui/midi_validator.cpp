@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/log.h>
 
 #include "ui/frame_tables.h"
@@ -16,7 +16,7 @@ wxObject* ListIndexValidator::Clone() const { return new ListIndexValidator(*thi
 
 bool ListIndexValidator::TransferToWindow()
 {
-    auto* list = dynamic_cast<wxComboBox*>(GetWindow());
+    auto* list = dynamic_cast<wxChoice*>(GetWindow());
     if (!list || !m_pInt)
         return wxGenericValidator::TransferToWindow();
     const int value = *m_pInt;
@@ -27,7 +27,7 @@ bool ListIndexValidator::TransferToWindow()
 
 bool ListIndexValidator::TransferFromWindow()
 {
-    auto* list = dynamic_cast<wxComboBox*>(GetWindow());
+    auto* list = dynamic_cast<wxChoice*>(GetWindow());
     if (!list || !m_pInt)
         return wxGenericValidator::TransferFromWindow();
     const int selection = list->GetSelection();
@@ -72,7 +72,7 @@ AssignmentList ListOf(int id, int& sensor)
 
 bool MidiMainFrame::CheckMidiAssignment(wxValidator* validator)
 {
-    auto* list = dynamic_cast<wxComboBox*>(validator->GetWindow());
+    auto* list = dynamic_cast<wxChoice*>(validator->GetWindow());
     if (!list)
         return true;
 

@@ -23,6 +23,7 @@
 #include "ui/display_text.h"
 #include "ui/ids.h"
 #include "ui/main_frame.h"
+#include "ui/permission_hint.h"
 #include "ui/supervision_timing.h"
 #include "ui/unit_choice.h"
 #include "util/runtime_dir.h"
@@ -37,8 +38,6 @@ struct ConnectOutcome {
 };
 
 namespace {
-
-constexpr const char* PERMISSION_HINT = "Permission denied: see \"Permissions on Linux\" in the README";
 
 void LogLine(const wxString& text)
 {

@@ -41,6 +41,7 @@ bin/brk-pedal
 lib/udev/rules.d/$RULE
 share/bash-completion/completions/brk-pedal
 share/applications/$APP_ID.desktop
+share/doc/brk-midi-pedal/README.md
 share/icons/hicolor/16x16/apps/brk-midi-pedal.png
 share/icons/hicolor/256x256/apps/brk-midi-pedal.png
 share/icons/hicolor/32x32/apps/brk-midi-pedal.png
@@ -210,6 +211,11 @@ check_deb() {
             ! grep -q "^-rwxr-xr-x .* \./usr/bin/$program\$" "$tmp/contents" &&
             fail "the packaged $program's mode is not 0755"
     done
+
+    # The program's permission hint names the README where the package puts it.
+    dpkg-deb -x "$deb" "$tmp/unpacked"
+    grep -q "/usr/share/doc/brk-midi-pedal/README.md" "$tmp/unpacked/usr/bin/brk-midi-pedal" ||
+        fail "the packaged program does not name /usr/share/doc/brk-midi-pedal/README.md"
 
     # Control fields: name, version, architecture, computed dependencies.
     [ "$(dpkg-deb -f "$deb" Package)" = brk-midi-pedal ] || fail "Package is $(dpkg-deb -f "$deb" Package)"

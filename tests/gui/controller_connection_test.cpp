@@ -9,6 +9,7 @@
 
 #include "controller_fixture.h"
 #include "ui/log_pane_target.h"
+#include "ui/permission_hint.h"
 #include "ui/unit_choice.h"
 #include "ui/supervision_timing.h"
 
@@ -152,7 +153,13 @@ TEST_F(ConnectionTest, DisconnectionLeavesMakePermanentAsItWas)
     Probe().DragSlider(0, 100);
     ASSERT_TRUE(Probe().MakePermanentButton()->IsEnabled());
     vp::Unplug(unit);
-    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 700));
+    // The edit's upload, failing too, may be logged right after the disconnection.
+    ASSERT_TRUE(RunEventLoopUntil(
+        [&] {
+            const std::vector<std::string> all = Messages();
+            return std::find(all.begin(), all.end(), "Controller disconnected") != all.end();
+        },
+        700));
     EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled());
 }
 
@@ -222,7 +229,7 @@ TEST_F(NoUnitAtStartTest, OpenFailureIsLoggedOnceWithAHintOnlyForPermission)
         EXPECT_FALSE(frame->ConnectController());
         std::vector<std::string> expected{NAME + " could not be opened"};
         if (row.hint)
-            expected.push_back("Permission denied: see \"Permissions on Linux\" in the README");
+            expected.push_back(PERMISSION_HINT);
         EXPECT_EQ(MessagesFrom(before), expected);
         EXPECT_EQ(StatusText(frame, 1), NAME + " could not be opened");
         EXPECT_EQ(Probe().Device(), nullptr);
@@ -283,7 +290,7 @@ TEST_F(OpenFailureAtStartTest, LogsTheFailureThenWaits)
     const std::vector<std::string> messages = Messages();
     EXPECT_EQ(std::vector<std::string>(messages.begin() + 2, messages.end()),
               (std::vector<std::string>{NAME + " could not be opened",
-                                        "Permission denied: see \"Permissions on Linux\" in the README",
+                                        PERMISSION_HINT,
                                         "Waiting for controller..."}));
     EXPECT_EQ(StatusText(frame, 1), NAME + " could not be opened");
 
@@ -451,7 +458,7 @@ TEST_F(TwoUnitsTest, AChosenUnitThatCannotBeOpenedIsNotAskedAboutEverySecond)
     vp::SetOpenError(unit, EACCES);
     PickInNextDialog(0);
     Probe().Command(wxEVT_MENU, ID_CHOOSE_UNIT);
-    EXPECT_EQ(Messages().back(), "Permission denied: see \"Permissions on Linux\" in the README");
+    EXPECT_EQ(Messages().back(), PERMISSION_HINT);
     // Forget the remembered choice, so that supervision would have to ask.
     Probe().Config().DeleteEntry(LAST_UNIT_KEY);
     CancelEveryDialog dialogs;

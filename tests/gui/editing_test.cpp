@@ -286,7 +286,7 @@ TEST_F(SingleSensorValidationTest, EveryChoiceIsAccepted)
     };
     const size_t lines = LogLines(frame).size();
     for (const auto& [id, field] : lists) {
-        wxComboBox* list = probe.List(id);
+        wxChoice* list = probe.List(id);
         for (int index = static_cast<int>(list->GetCount()) - 1; index >= 0; --index) {
             probe.PickListEntry(id, index);
             ASSERT_EQ(probe.Sensor().*field, index) << id;
@@ -310,8 +310,7 @@ TEST(MidiValidatorOutsideTheMainWindow, Accepts)
     wxArrayString entries;
     for (const char* entry : {"a", "b", "c", "d"})
         entries.Add(entry);
-    new wxComboBox(panel, ID_MIDI_CHANNEL, wxEmptyString, wxDefaultPosition, wxDefaultSize, entries, wxCB_READONLY,
-                   wxMidiValidator(&field));
+    new wxChoice(panel, ID_MIDI_CHANNEL, wxDefaultPosition, wxDefaultSize, entries, 0, wxMidiValidator(&field));
     panel->TransferDataToWindow();
     EXPECT_TRUE(panel->Validate());
     other->Destroy();

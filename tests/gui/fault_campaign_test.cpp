@@ -20,6 +20,7 @@
 #include "ui/supervision_timing.h"
 #include "curve/tracking.h"
 #include "ui/frame_tables.h"
+#include "ui/permission_hint.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ const std::string NAME = "Brannick MIDI Pedal";
 const std::string UNPLUGGED_READ = "hid_read_timeout: unexpected poll error (device disconnected)";
 const std::string UPLOAD_FAILED = "Error communicating with controller: ";
 const std::string READ_BACK_FAILED = "Error communicating with " + NAME + ": ";
-const std::string PERMISSION_HINT = "Permission denied: see \"Permissions on Linux\" in the README";
 
 // The read-back is 8 parameter reads and the MIDI settings.
 constexpr int READ_BACK_EXCHANGES = PARAMETER_COUNT + 1;

@@ -13,7 +13,7 @@ namespace {
 
 using WindowTest = MainFrameTest;
 
-std::vector<std::string> ListEntries(wxComboBox* list)
+std::vector<std::string> ListEntries(wxChoice* list)
 {
     std::vector<std::string> entries;
     for (unsigned i = 0; i < list->GetCount(); ++i)
@@ -96,17 +96,17 @@ TEST_F(WindowTest, SlidersCarryTheirIdentifiersLabelsAndDefaults)
         auto position = pageChildren.Find(slider);
         ASSERT_NE(position, nullptr);
         ASSERT_NE(position->GetPrevious(), nullptr);
-        EXPECT_EQ(position->GetPrevious()->GetData()->GetLabel(), labels[k]);
+        EXPECT_EQ(wxControl::RemoveMnemonics(position->GetPrevious()->GetData()->GetLabel()), labels[k]);
     }
 }
 
 TEST_F(WindowTest, ListsHoldTheirEntriesAndShowTheDefaults)
 {
     MainFrameProbe probe(frame);
-    wxComboBox* channel = probe.List(ID_MIDI_CHANNEL);
-    wxComboBox* message = probe.List(ID_MIDI_MESSAGE);
-    wxComboBox* cc = probe.List(ID_MIDI_CC);
-    wxComboBox* polarity = probe.List(ID_JACK_POLARITY);
+    wxChoice* channel = probe.List(ID_MIDI_CHANNEL);
+    wxChoice* message = probe.List(ID_MIDI_MESSAGE);
+    wxChoice* cc = probe.List(ID_MIDI_CC);
+    wxChoice* polarity = probe.List(ID_JACK_POLARITY);
     ASSERT_TRUE(channel && message && cc && polarity);
 
     ASSERT_EQ(channel->GetCount(), 16u);
@@ -129,8 +129,7 @@ TEST_F(WindowTest, ListsHoldTheirEntriesAndShowTheDefaults)
     EXPECT_EQ(message->GetSelection(), 0);
     EXPECT_EQ(cc->GetSelection(), 11);
     EXPECT_EQ(polarity->GetSelection(), 0);
-    for (wxComboBox* list : {channel, message, cc, polarity}) {
-        EXPECT_TRUE(list->HasFlag(wxCB_READONLY));
+    for (wxChoice* list : {channel, message, cc, polarity}) {
         EXPECT_EQ(list->GetSize().GetWidth(), CONTROL_WIDTH);
     }
 }
@@ -144,7 +143,7 @@ TEST_F(WindowTest, ButtonsAndTheirStates)
     for (const auto& [id, label] : buttons) {
         auto* button = wxDynamicCast(frame->FindWindow(id), wxButton);
         ASSERT_NE(button, nullptr) << id;
-        EXPECT_EQ(button->GetLabel(), label);
+        EXPECT_EQ(button->GetLabelText(), label);
         EXPECT_TRUE(button->IsEnabled()) << label;
     }
     EXPECT_EQ(probe.MakePermanentButton()->GetId(), ID_MAKE_PERMANENT);

@@ -2,7 +2,7 @@
 // Tests' view into the main window's private state.
 
 #include <wx/button.h>
-#include <wx/combobox.h>
+#include <wx/choice.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
@@ -45,9 +45,9 @@ struct MainFrameProbe {
     wxTimer& TrackTimer() const { return frame->trackTimer; }
 
     // The list with the given sensor-0 identifier on sensor s's page.
-    wxComboBox* List(int sensor0Id, int s = 0) const
+    wxChoice* List(int sensor0Id, int s = 0) const
     {
-        return wxDynamicCast(frame->FindWindow(SensorControlId(sensor0Id, s)), wxComboBox);
+        return dynamic_cast<wxChoice*>(frame->FindWindow(SensorControlId(sensor0Id, s)));
     }
 
     // Moves a slider as a user would: set the value, then deliver the slider notification.
@@ -64,9 +64,9 @@ struct MainFrameProbe {
     // Picks a list entry as a user would: set the selection, then deliver the selection event.
     void PickListEntry(int sensor0Id, int index, int s = 0) const
     {
-        wxComboBox* list = List(sensor0Id, s);
+        wxChoice* list = List(sensor0Id, s);
         list->SetSelection(index);
-        wxCommandEvent event(wxEVT_COMBOBOX, list->GetId());
+        wxCommandEvent event(wxEVT_CHOICE, list->GetId());
         event.SetEventObject(list);
         event.SetInt(index);
         list->GetEventHandler()->ProcessEvent(event);

@@ -1,0 +1,115 @@
+// The window on the screen it is given (ctest runs this file at 800x480, 800x600, 1024x600
+// and 1600x1200): on a screen too small for it, it fits the work area and its column scrolls,
+// so every control stays reachable and shows when focused; on one that fits, nothing changes.
+#include <wx/display.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/uiaction.h>
+
+#include "harness/frame_probe.h"
+#include "screen/focus_watch.h"
+#include "harness/gui_harness.h"
+
+namespace {
+
+using ScreenTest = MainFrameTest;
+
+wxRect WorkArea(wxWindow* window)
+{
+    const int display = wxDisplay::GetFromWindow(window);
+    return wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+}
+
+// The minimum size the window's layout asks for with everything shown unscrolled and the
+// plot at its own minimum.
+wxSize UnscrolledMinimum(MidiMainFrame* frame)
+{
+    MainFrameProbe probe(frame);
+    auto* column = dynamic_cast<wxScrolledWindow*>(probe.Notebook()->GetParent());
+    wxWindow* panel = probe.MainPanel();
+    wxWindow* plot = probe.Plot();
+    const wxSize columnMin = column->GetMinSize(), panelMin = panel->GetMinSize(), plotMin = plot->GetMinSize();
+    column->SetMinSize(column->GetSizer()->CalcMin());
+    plot->SetMinSize(XYPlot(frame, wxID_ANY).GetMinSize());
+    panel->SetMinSize(panel->GetSizer()->CalcMin());
+    const wxSize needed = frame->ClientToWindowSize(frame->GetSizer()->CalcMin());
+    column->SetMinSize(columnMin);
+    panel->SetMinSize(panelMin);
+    plot->SetMinSize(plotMin);
+    return needed;
+}
+
+TEST_F(ScreenTest, TheWindowFitsTheWorkAreaAndThePlotKeepsWhatRoomIsLeft)
+{
+    MainFrameProbe probe(frame);
+    RunEventLoopFor(100);
+    const wxRect area = WorkArea(frame);
+    const wxRect window = frame->GetScreenRect();
+    EXPECT_TRUE(area.Contains(window)) << "window " << window.x << "," << window.y << " " << window.width << "x"
+                                       << window.height << " in work area " << area.width << "x" << area.height;
+
+    auto* column = dynamic_cast<wxScrolledWindow*>(probe.Notebook()->GetParent());
+    ASSERT_NE(column, nullptr) << "the column is not a scrolled window";
+    const wxSize needed = UnscrolledMinimum(frame);
+    const bool fits = needed.x <= area.width && needed.y <= area.height;
+    int virtualWidth = 0, virtualHeight = 0;
+    column->GetVirtualSize(&virtualWidth, &virtualHeight);
+    if (fits) {
+        // As on any screen that holds it: its own minimum size, the column shown whole.
+        EXPECT_EQ(frame->GetSize(), needed);
+        EXPECT_EQ(frame->GetMinSize(), needed);
+        EXPECT_LE(virtualHeight, column->GetClientSize().y);
+    } else {
+        EXPECT_GT(virtualHeight, column->GetClientSize().y) << "the column was squeezed, not scrolled";
+        // The plot keeps its own minimum where the screen has room for it.
+        const wxSize plotMin = XYPlot(frame, wxID_ANY).GetMinSize();
+        if (needed.x <= area.width) {
+            EXPECT_GE(probe.Plot()->GetSize().x, plotMin.x);
+        }
+        EXPECT_GT(probe.Plot()->GetSize().y, 0);
+    }
+}
+
+// Tab from the first slider through every control of the column: each one gets the focus in
+// turn and then lies wholly in the column's visible part, and on the screen.
+TEST_F(ScreenTest, EveryControlIsReachedByTabAndShownWhenFocused)
+{
+    MainFrameProbe probe(frame);
+    wxUIActionSimulator input;
+    const wxRect onScreen = frame->GetScreenRect();
+    input.MouseMove(onScreen.GetX() + onScreen.GetWidth() / 2, onScreen.GetY() + onScreen.GetHeight() / 2);
+    frame->Raise();
+    RunEventLoopFor(150);
+
+    std::vector<wxWindow*> order;
+    for (int k = 0; k < PARAMETER_COUNT; ++k)
+        order.push_back(probe.Slider(k));
+    order.push_back(frame->FindWindow(ID_RESET_SENSITIVITY));
+    for (int id : {ID_MIDI_CHANNEL, ID_MIDI_MESSAGE, ID_MIDI_CC, ID_JACK_POLARITY})
+        order.push_back(probe.List(id));
+    for (int id : {int(ID_MAKE_PERMANENT), int(wxID_SAVE), int(wxID_OPEN)})
+        order.push_back(frame->FindWindow(id));
+
+    auto* column = dynamic_cast<wxScrolledWindow*>(probe.Notebook()->GetParent());
+    ASSERT_NE(column, nullptr);
+    const FocusWatch focus({order.begin() + PARAMETER_COUNT + 1, order.begin() + PARAMETER_COUNT + 5});
+    order.front()->SetFocus();
+    RunEventLoopFor(100);
+    const wxRect screen = WorkArea(frame);
+    for (size_t i = 0; i < order.size(); ++i) {
+        wxWindow* control = order[i];
+        SCOPED_TRACE(control->GetName().utf8_string() + " #" + std::to_string(i));
+        if (i > 0) {
+            input.Char(WXK_TAB);
+            RunEventLoopFor(120);
+        }
+        ASSERT_EQ(focus.Focused(), control);
+        const wxRect shown = column->GetScreenRect();
+        const wxRect where = control->GetScreenRect();
+        EXPECT_TRUE(shown.Contains(where)) << "control at y " << where.y << ".." << where.GetBottom()
+                                           << ", column shows y " << shown.y << ".." << shown.GetBottom();
+        EXPECT_TRUE(screen.Contains(where));
+    }
+}
+
+}  // namespace
