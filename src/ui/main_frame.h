@@ -35,6 +35,8 @@ class wxSlider;
 class wxTextCtrl;
 class wxValidator;
 class UnitSession;
+class CalibrationDialog;
+class wxCloseEvent;
 class XYPlot;
 struct ConnectOutcome;
 
@@ -106,6 +108,12 @@ private:
     void OnUpdateMenuMakePermanent(wxUpdateUIEvent& event);
     void OnChooseUnit(wxCommandEvent& event);
 
+    // calibration (ui/calibration_command.cpp)
+    void OnCalibrate(wxCommandEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    // Moves the Sensor Min and Sensor Max sliders of one sensor as one edit.
+    void SetSensorRange(int sensor, int32_t sensorMin, int32_t sensorMax);
+
     // editing (ui/editing.cpp)
     void OnSliderChanged(wxCommandEvent& event);
     void OnListSelected(wxCommandEvent& event);
@@ -142,6 +150,11 @@ private:
     bool connected = false;        // as the last result said
     bool connecting = false;       // a connection attempt is under way
     bool closing = false;
+
+    // Calibration state: the dialog while it runs, which is handed every poll's result.
+    CalibrationDialog* calibrationDialog = nullptr;
+    std::function<void(const std::optional<InputReport>&)> pollHook;
+    bool closeAfterCalibration = false;  // the window was closed while the dialog ran
 
     wxFileConfig config;
     wxPanel* mainPanel = nullptr;
