@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
@@ -188,6 +189,134 @@ TEST_F(CalibrationTest, ProposalTakesHeelToTheBottomAndToeToTheTopOfTheOutput)
         probe.DragSlider(PARAM_SENSOR_MAX, STORED_PARAMETERS[PARAM_SENSOR_MAX]);
         RunEventLoopUntil([&] { return !probe.UploadTimer().IsRunning() && !probe.UnitBusy(); }, 5000);
     }
+}
+
+// What the window shows and holds that calibration must leave alone.
+struct WindowState {
+    std::vector<int> sliders;
+    wxString title;
+    bool makePermanent = false;
+    SensitivityParameters parameters;
+
+    bool operator==(const WindowState& o) const
+    {
+        return sliders == o.sliders && title == o.title && makePermanent == o.makePermanent &&
+               parameters == o.parameters;
+    }
+};
+
+WindowState StateOf(MidiMainFrame* frame)
+{
+    MainFrameProbe probe(frame);
+    WindowState state;
+    for (int k = 0; k < PARAMETER_COUNT; ++k)
+        state.sliders.push_back(probe.Slider(k)->GetValue());
+    state.title = frame->GetTitle();
+    state.makePermanent = probe.MakePermanentButton()->IsEnabled();
+    state.parameters = probe.Sensor().parameters;
+    return state;
+}
+
+bool CurveIsIdentity(const vp::SensorConfig& sensor)
+{
+    for (int k = 0; k < vp::CURVE_SIZE; ++k)
+        if (sensor.curve[k] != k)
+            return false;
+    return true;
+}
+
+enum class Ending { Escape, CloseDialog, CloseWindow, Unplug };
+
+TEST_F(CalibrationTest, EndingWithoutApplyLeavesTheUnitAndTheWindowAsTheyWere)
+{
+    const std::vector<std::pair<Ending, std::string>> endings = {
+        {Ending::Escape, "Escape"},
+        {Ending::CloseDialog, "dialog closed"},
+        {Ending::CloseWindow, "window closed"},
+        {Ending::Unplug, "unit unplugged"},
+    };
+    const std::vector<Step> steps = {Step::HeelDown, Step::ToeDown, Step::Sweep, Step::Result};
+    for (const auto& [ending, endingName] : endings) {
+        for (const Step step : steps) {
+            SCOPED_TRACE(endingName + " at step " + std::to_string(static_cast<int>(step) + 1));
+            {
+                MainFrameProbe probe(frame);
+                // The user's own configuration: an edit, uploaded as the window always does.
+                vp::ClearHistory(unit);
+                probe.DragSlider(PARAM_BENDING, 60);
+                ASSERT_TRUE(
+                    RunEventLoopUntil([&] { return !probe.UploadTimer().IsRunning() && !probe.UnitBusy(); }, 5000));
+                const std::vector<vp::Report> userUpload = ReportsWithoutPolls(unit);
+                const vp::UnitConfig before = vp::CurrentConfig(unit);
+                const WindowState windowBefore = StateOf(frame);
+
+                vp::ClearHistory(unit);
+                bool neutralWhileCalibrating = false;
+                std::unique_ptr<KeyThatEnds> key;
+                OnNextModalDialog([&](wxDialog* d) {
+                    CalibrationDialog* dialog = Dialog(d);
+                    if (!dialog || !DriveTo(dialog, step)) {
+                        ADD_FAILURE() << "the calibration did not reach the step";
+                        CloseModalDialog(d, wxID_CANCEL);
+                        return;
+                    }
+                    neutralWhileCalibrating = CurveIsIdentity(vp::CurrentConfig(unit).sensors[0]);
+                    switch (ending) {
+                    case Ending::Escape:
+                        key = std::make_unique<KeyThatEnds>(dialog, WXK_ESCAPE);
+                        break;
+                    case Ending::CloseDialog:
+                        dialog->Close();
+                        break;
+                    case Ending::CloseWindow:
+                        frame->Close();
+                        break;
+                    case Ending::Unplug:
+                        vp::Unplug(unit);  // the dialog ends when the window's poll fails
+                        break;
+                    }
+                });
+                probe.Command(wxEVT_MENU, ID_CALIBRATE);
+                key.reset();
+                EXPECT_TRUE(neutralWhileCalibrating);
+
+                const std::vector<vp::Report> sent = ReportsWithoutPolls(unit);
+                if (ending == Ending::Unplug) {
+                    // The neutral upload only; nothing can reach a unit that is gone.
+                    EXPECT_EQ(sent.size(), userUpload.size());
+                    EXPECT_NE(sent, userUpload);
+                    EXPECT_EQ(StateOf(frame), windowBefore);
+                    EXPECT_EQ(Messages().back(), "Calibration stopped: the controller went away");
+                } else {
+                    // The neutral upload, then the user's again, byte for byte.
+                    ASSERT_EQ(sent.size(), 2 * userUpload.size());
+                    EXPECT_NE(std::vector<vp::Report>(sent.begin(), sent.begin() + userUpload.size()), userUpload);
+                    EXPECT_EQ(std::vector<vp::Report>(sent.begin() + userUpload.size(), sent.end()), userUpload);
+                    EXPECT_EQ(vp::CurrentConfig(unit), before);
+                    if (ending == Ending::CloseWindow) {
+                        wxTheApp->ProcessIdle();
+                        frame = nullptr;
+                    } else {
+                        EXPECT_EQ(StateOf(frame), windowBefore);
+                        EXPECT_FALSE(probe.UploadTimer().IsRunning());
+                    }
+                }
+            }
+            // A fresh window and unit for the next case.
+            TearDown();
+            SetUp();
+        }
+    }
+}
+
+TEST_F(CalibrationTest, RefusedWithoutAUnit)
+{
+    vp::Unplug(unit);
+    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 5000));
+    const WindowState before = StateOf(frame);
+    MainFrameProbe(frame).Command(wxEVT_MENU, ID_CALIBRATE);
+    EXPECT_EQ(Messages().back(), "Calibration needs a connected controller: connect the pedal unit and try again");
+    EXPECT_EQ(StateOf(frame), before);
 }
 
 }  // namespace
