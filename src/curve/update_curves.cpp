@@ -36,6 +36,7 @@ void MidiMainFrame::UpdateCurves()
         plot->PlotSeries(x, y, CURVE_POINTS, flags, wxColour(c.red, c.green, c.blue, wxALPHA_OPAQUE),
                          CURVE_PEN_WIDTH, wxPENSTYLE_SOLID);
     }
+    RefreshControlHelp();
 }
 
 void MidiMainFrame::TrackReading(int sensor, uint32_t reading)

@@ -25,6 +25,7 @@ enum : int {
     ID_MENU_MAKE_PERMANENT = 6100,
     ID_CHOOSE_UNIT = 6101,
     ID_CALIBRATE = 6102,
+    ID_STATUS_TIMER = 6103,
 };
 
 inline int SensorControlId(int sensor0Id, int sensor) { return sensor0Id + SENSOR_ID_STRIDE * sensor; }

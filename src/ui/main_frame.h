@@ -108,6 +108,11 @@ private:
     void OnUpdateMenuMakePermanent(wxUpdateUIEvent& event);
     void OnChooseUnit(wxCommandEvent& event);
 
+    // help on the controls (ui/control_help_frame.cpp)
+    void RefreshControlHelp();                 // every tooltip, with the current values
+    void ShowSliderStatus(int sliderId);       // "Bending: 172" in status field 0 for a while
+    void OnStatusTimer(wxTimerEvent& event);
+
     // calibration (ui/calibration_command.cpp)
     void OnCalibrate(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
@@ -169,6 +174,7 @@ private:
     wxTimer uploadTimer;
     wxTimer pollTimer;
     wxTimer trackTimer;
+    wxTimer statusTimer;  // clears a moved slider's status text
 
     wxDECLARE_DYNAMIC_CLASS(MidiMainFrame);
     wxDECLARE_EVENT_TABLE();
