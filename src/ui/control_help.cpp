@@ -62,6 +62,11 @@ wxString ListToolTip(int sensor0Id, const wxString& entry)
     return help + "\nNow: " + entry;
 }
 
+wxString MarkerReadout(int input, int output)
+{
+    return wxString::Format(wxString::FromUTF8("in %d \u2192 out %d"), input, output);
+}
+
 wxString SliderStatusText(int parameter, int value)
 {
     if (parameter < 0 || parameter >= PARAMETER_COUNT)

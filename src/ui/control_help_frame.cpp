@@ -3,6 +3,10 @@
 #include <wx/ctrlsub.h>
 #include <wx/slider.h>
 
+#include <vector>
+
+#include "plot/xyplot.h"
+
 #include "ui/control_help.h"
 #include "ui/ids.h"
 #include "ui/main_frame.h"
@@ -10,6 +14,9 @@
 namespace {
 
 constexpr int LIST_IDS[] = {ID_MIDI_CHANNEL, ID_MIDI_MESSAGE, ID_MIDI_CC, ID_JACK_POLARITY};
+
+// The values labelled on both axes of the plot, on the unit's 0..127 scale.
+constexpr int TICK_LABEL_STEPS[] = {0, 32, 64, 96, 127};
 
 // Setting a tooltip's text anew rebuilds it in GTK: only when it changed.
 void SetToolTipText(wxWindow* window, const wxString& text)
@@ -53,3 +60,25 @@ void MidiMainFrame::OnStatusTimer(wxTimerEvent&)
 {
     SetStatusText(wxEmptyString, 0);
 }
+
+void MidiMainFrame::ApplyShowValues()
+{
+    std::vector<XYPlot::TickLabel> labels;
+    if (showValues)
+        for (const int step : TICK_LABEL_STEPS)
+            labels.push_back({static_cast<float>(step) / (CURVE_POINTS - 1), wxString::Format("%d", step)});
+    plot->SetTickLabels(labels, labels);
+    if (!showValues)
+        for (int s = 0; s < SENSOR_COUNT; ++s)
+            plot->SetMarkerText(s, wxEmptyString);
+}
+
+void MidiMainFrame::OnToggleShowValues(wxCommandEvent&)
+{
+    showValues = !showValues;
+    config.Write(SHOW_VALUES_KEY, showValues);
+    config.Flush();
+    ApplyShowValues();
+}
+
+void MidiMainFrame::OnUpdateShowValues(wxUpdateUIEvent& event) { event.Check(showValues); }

@@ -26,6 +26,7 @@ enum : int {
     ID_CHOOSE_UNIT = 6101,
     ID_CALIBRATE = 6102,
     ID_STATUS_TIMER = 6103,
+    ID_SHOW_VALUES = 6104,
 };
 
 inline int SensorControlId(int sensor0Id, int sensor) { return sensor0Id + SENSOR_ID_STRIDE * sensor; }

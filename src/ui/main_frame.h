@@ -112,6 +112,9 @@ private:
     void RefreshControlHelp();                 // every tooltip, with the current values
     void ShowSliderStatus(int sliderId);       // "Bending: 172" in status field 0 for a while
     void OnStatusTimer(wxTimerEvent& event);
+    void ApplyShowValues();  // tick labels and the marker's readout, as showValues says
+    void OnToggleShowValues(wxCommandEvent& event);
+    void OnUpdateShowValues(wxUpdateUIEvent& event);
 
     // calibration (ui/calibration_command.cpp)
     void OnCalibrate(wxCommandEvent& event);
@@ -170,6 +173,7 @@ private:
     wxButton* makePermanentButton = nullptr;
     XYPlot* plot = nullptr;
     bool alwaysOnTop = false;
+    bool showValues = false;  // View > Show values, remembered in the configuration store
 
     wxTimer uploadTimer;
     wxTimer pollTimer;
