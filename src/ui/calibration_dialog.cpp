@@ -78,6 +78,14 @@ CalibrationDialog::CalibrationDialog(wxWindow* parent)
     SetSizer(column);
     Bind(wxEVT_BUTTON, &CalibrationDialog::OnNext, this, ID_CALIBRATION_NEXT);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(wxID_APPLY); }, wxID_APPLY);
+    // GTK gives a new dialog's focus to its first button, Cancel: Enter must go on instead.
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+        event.Skip();
+        CallAfter([this] {
+            if (wxWindow* primary = GetDefaultItem())
+                primary->SetFocus();
+        });
+    });
     ShowStep();
 }
 

@@ -64,6 +64,9 @@ bool PressKey(wxDialog* dialog, int key, const std::function<bool()>& done)
         const wxRect onScreen = dialog->GetScreenRect();
         input.MouseMove(onScreen.GetX() + onScreen.GetWidth() / 2, onScreen.GetY() + 5);
         dialog->Raise();
+        // Back to where the dialog put it, should the other window have taken it meanwhile.
+        if (wxWindow* primary = dialog->GetDefaultItem())
+            primary->SetFocus();
         RunEventLoopFor(50);
         input.Char(key);
         if (RunEventLoopUntil(done, 400))
@@ -87,6 +90,8 @@ public:
         const wxRect onScreen = dialog->GetScreenRect();
         input.MouseMove(onScreen.GetX() + onScreen.GetWidth() / 2, onScreen.GetY() + 5);
         dialog->Raise();
+        if (wxWindow* primary = dialog->GetDefaultItem())
+            primary->SetFocus();
         input.Char(key);
         ++presses;
         StartOnce(400);
@@ -161,7 +166,8 @@ TEST_F(CalibrationTest, ProposalTakesHeelToTheBottomAndToeToTheTopOfTheOutput)
                 enter = std::make_unique<KeyThatEnds>(dialog, WXK_RETURN);  // Enter applies
             } else {
                 ADD_FAILURE() << "the calibration did not reach its result";
-                CloseModalDialog(d, wxID_CANCEL);
+                if (d->IsModal())
+                    CloseModalDialog(d, wxID_CANCEL);
             }
         });
         probe.Command(wxEVT_MENU, ID_CALIBRATE);
@@ -257,7 +263,8 @@ TEST_F(CalibrationTest, EndingWithoutApplyLeavesTheUnitAndTheWindowAsTheyWere)
                     CalibrationDialog* dialog = Dialog(d);
                     if (!dialog || !DriveTo(dialog, step)) {
                         ADD_FAILURE() << "the calibration did not reach the step";
-                        CloseModalDialog(d, wxID_CANCEL);
+                        if (d->IsModal())
+                            CloseModalDialog(d, wxID_CANCEL);
                         return;
                     }
                     neutralWhileCalibrating = CurveIsIdentity(vp::CurrentConfig(unit).sensors[0]);
