@@ -140,8 +140,10 @@ protected:
             move();
             // Enough readings at the new position that the ones from before have left the
             // window of readings at rest.
-            if (!WaitForPolls(unit, 12))
+            if (!WaitForPolls(unit, 12)) {
+                ADD_FAILURE() << "the window stopped polling at step " << static_cast<int>(dialog->CurrentStep());
                 return false;
+            }
         }
         return dialog->CurrentStep() == last;
     }
