@@ -130,6 +130,32 @@ void SetStoreCorruption(int unit, int parameter)
     Bus().Modify(unit, [parameter](Unit& u) { u.model.SetStoreCorruption(parameter); });
 }
 
+void SetPedalRange(int unit, int low, int high)
+{
+    Bus().Modify(unit, [low, high](Unit& u) {
+        u.rawLow = std::clamp(low, 0, CURVE_SIZE - 1);
+        u.rawHigh = std::clamp(high, 0, CURVE_SIZE - 1);
+    });
+}
+
+void SetPedalJitter(int unit, int steps)
+{
+    Bus().Modify(unit, [steps](Unit& u) { u.jitter = std::clamp(steps, 0, CURVE_SIZE - 1); });
+}
+
+void SetPedalDeadZone(int unit, int steps)
+{
+    Bus().Modify(unit, [steps](Unit& u) { u.deadZone = std::clamp(steps, 0, CURVE_SIZE / 4); });
+}
+
+void SetPedalReversed(int unit, bool reversed)
+{
+    Bus().Modify(unit, [reversed](Unit& u) {
+        if ((u.rawLow > u.rawHigh) != reversed)
+            std::swap(u.rawLow, u.rawHigh);
+    });
+}
+
 void SetPermanentConfig(int unit, const UnitConfig& config)
 {
     Bus().SetPermanentConfig(unit, config);

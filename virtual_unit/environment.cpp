@@ -142,11 +142,29 @@ void VirtualBus::ConfigureFromEnvironment()
     const auto position = Variable("BRK_VIRTUAL_PEDAL_POSITION");
     const int sweep = NumberOr(Variable("BRK_VIRTUAL_PEDAL_SWEEP_MS"), position ? 0 : DEFAULT_SWEEP_MS);
     const int latency = NumberOr(Variable("BRK_VIRTUAL_PEDAL_LATENCY_MS"), DEFAULT_LATENCY_MS);
+    // "lo hi" of the sensor's 0..127 that the pedal's travel reaches.
+    int rawLow = 0;
+    int rawHigh = CURVE_SIZE - 1;
+    if (const auto range = Variable("BRK_VIRTUAL_PEDAL_RANGE")) {
+        std::istringstream ends(*range);
+        int lo = 0;
+        int hi = 0;
+        if (ends >> lo >> hi) {
+            rawLow = std::clamp(lo, 0, CURVE_SIZE - 1);
+            rawHigh = std::clamp(hi, 0, CURVE_SIZE - 1);
+        }
+    }
 
     for (int i = 0; i < count; ++i) {
         const int unit = AddUnit(i < static_cast<int>(products.size()) ? products[i]
                                                                        : std::optional<std::wstring>(DEFAULT_PRODUCT));
         Modify(unit, [&](Unit& u) {
+            u.rawLow = rawLow;
+            u.rawHigh = rawHigh;
+            u.jitter = std::clamp(NumberOr(Variable("BRK_VIRTUAL_PEDAL_JITTER"), 0), 0, CURVE_SIZE - 1);
+            u.deadZone = std::clamp(NumberOr(Variable("BRK_VIRTUAL_PEDAL_DEAD_ZONE"), 0), 0, CURVE_SIZE / 4);
+            if (Variable("BRK_VIRTUAL_PEDAL_REVERSE").value_or("") == "on")
+                std::swap(u.rawLow, u.rawHigh);
             u.latency = std::chrono::milliseconds(std::max(latency, 0));
             u.pedalStep = std::clamp(NumberOr(position, 0), 0, CURVE_SIZE - 1);
             u.sweepPeriod = std::chrono::milliseconds(std::max(sweep, 0));
@@ -212,8 +230,9 @@ void VirtualBus::PollControlFile()
 }
 
 // One command per line: unplug, replug, position <0..127>, sweep <ms>, latency <ms>,
-// open-error <errno>, store-corrupts <parameter or -1>, drop-reply <n>, pedal-present <0|1>;
-// each may end with a unit number (default 0).
+// open-error <errno>, store-corrupts <parameter or -1>, drop-reply <n>, pedal-present <0|1>,
+// range <lo> <hi>, jitter <n>, dead-zone <n>, reverse on|off, heel, toe; each may end with a
+// unit number (default 0).
 void VirtualBus::ApplyControlLine(const std::string& line)
 {
     std::istringstream words(line);
@@ -221,10 +240,17 @@ void VirtualBus::ApplyControlLine(const std::string& line)
     if (!(words >> command) || command[0] == '#')
         return;
     int value = 0;
-    const bool takesValue =
-        command == "position" || command == "sweep" || command == "latency" || command == "open-error" ||
-        command == "store-corrupts" || command == "drop-reply" || command == "pedal-present";
+    int second = 0;
+    std::string onOff;
+    const bool takesValue = command == "position" || command == "sweep" || command == "latency" ||
+                            command == "open-error" || command == "store-corrupts" || command == "drop-reply" ||
+                            command == "pedal-present" || command == "range" || command == "jitter" ||
+                            command == "dead-zone";
     if (takesValue && !(words >> value))
+        return;
+    if (command == "range" && !(words >> second))
+        return;
+    if (command == "reverse" && (!(words >> onOff) || (onOff != "on" && onOff != "off")))
         return;
     int unit = 0;
     words >> unit;
@@ -251,6 +277,18 @@ void VirtualBus::ApplyControlLine(const std::string& line)
         virtual_pedal::DropReplyAtExchange(unit, value);
     else if (command == "pedal-present")
         virtual_pedal::SetPedalPresent(unit, value != 0);
+    else if (command == "range")
+        virtual_pedal::SetPedalRange(unit, value, second);
+    else if (command == "jitter")
+        virtual_pedal::SetPedalJitter(unit, value);
+    else if (command == "dead-zone")
+        virtual_pedal::SetPedalDeadZone(unit, value);
+    else if (command == "reverse")
+        virtual_pedal::SetPedalReversed(unit, onOff == "on");
+    else if (command == "heel")
+        virtual_pedal::SetPedalPosition(unit, 0);
+    else if (command == "toe")
+        virtual_pedal::SetPedalPosition(unit, CURVE_SIZE - 1);
 }
 
 }  // namespace virtual_pedal

@@ -199,7 +199,7 @@ int VirtualBus::Write(hid_device* device, const unsigned char* data, size_t leng
 
     Command command{};
     std::copy_n(exchange.report.begin() + 1, command.size(), command.begin());
-    unit->model.SetPedalStep(PedalStep(*unit));
+    unit->model.SetPedalStep(SensorStep(*unit, PedalStep(*unit)));
     const Reply reply = unit->model.Handle(command);
     SaveStoreIfChanged(*unit);
 
@@ -561,6 +561,22 @@ int VirtualBus::PedalStep(const Unit& unit) const
     const auto half = std::max<decltype(period)>(period / 2, 1);
     const auto rising = elapsed < half ? elapsed : period - elapsed;
     return static_cast<int>(std::min<decltype(period)>(rising * (CURVE_SIZE - 1) / half, CURVE_SIZE - 1));
+}
+
+int VirtualBus::SensorStep(Unit& unit, int travel)
+{
+    const int last = CURVE_SIZE - 1;
+    const int live = std::max(last - 2 * unit.deadZone, 1);
+    const int inside = std::clamp(travel - unit.deadZone, 0, live);
+    int step = unit.rawLow + (unit.rawHigh - unit.rawLow) * inside / live;
+    if (unit.jitter > 0) {
+        // xorshift32: cheap, and the same sequence on every run.
+        unit.noise ^= unit.noise << 13;
+        unit.noise ^= unit.noise >> 17;
+        unit.noise ^= unit.noise << 5;
+        step += static_cast<int>(unit.noise % static_cast<uint32_t>(2 * unit.jitter + 1)) - unit.jitter;
+    }
+    return std::clamp(step, 0, last);
 }
 
 void VirtualBus::SetGlobalError(const std::wstring& text)

@@ -50,6 +50,14 @@ struct Unit {
     int pedalStep = 0;
     std::chrono::milliseconds sweepPeriod{0};  // 0: the pedal stays at pedalStep
     Clock::time_point sweepStart = Clock::now();
+    // An imperfect pedal: its travel reaches only rawLow..rawHigh of the sensor (rawLow is
+    // the heel's end, so rawLow > rawHigh runs backwards), the first and last deadZone steps
+    // of travel read as the end, and every reading is off by up to jitter steps.
+    int rawLow = 0;
+    int rawHigh = CURVE_SIZE - 1;
+    int deadZone = 0;
+    int jitter = 0;
+    uint32_t noise = 0x9E3779B9u;  // state of the jitter's generator
 
     std::string storeFile;
     int savedPermanentWrites = 0;
@@ -152,6 +160,8 @@ private:
     void SaveStoreIfChanged(Unit& unit);
     void LoadStore(Unit& unit);
     int PedalStep(const Unit& unit) const;
+    // The sensor step the pedal reads at a travel position (0..127), imperfections included.
+    static int SensorStep(Unit& unit, int travel);
     void SetGlobalError(const std::wstring& text);
 
     std::mutex mutex;

@@ -136,6 +136,15 @@ VIRTUAL_PEDAL_API void SetPedalPosition(int unit, int step);
 VIRTUAL_PEDAL_API void SetPedalSweep(int unit, std::chrono::milliseconds period);
 VIRTUAL_PEDAL_API void SetPedalPresent(int unit, bool present);
 
+// An imperfect pedal (a new unit is perfect: 0..127, no jitter, forwards, no dead zone).
+// Its travel reaches only steps low..high of the sensor, heel at low (so low > high runs
+// backwards); every reading is off by up to jitter steps (a fixed pseudo-random sequence);
+// the first and last deadZone steps of travel read as the ends. Reversing swaps the ends.
+VIRTUAL_PEDAL_API void SetPedalRange(int unit, int low, int high);
+VIRTUAL_PEDAL_API void SetPedalJitter(int unit, int steps);
+VIRTUAL_PEDAL_API void SetPedalDeadZone(int unit, int steps);
+VIRTUAL_PEDAL_API void SetPedalReversed(int unit, bool reversed);
+
 // Permanent store: what the unit powers up with; a file keeps it across runs ("" = memory).
 VIRTUAL_PEDAL_API void SetPermanentConfig(int unit, const UnitConfig& config);
 VIRTUAL_PEDAL_API void SetStoreFile(int unit, const std::string& path);

@@ -1,4 +1,7 @@
 // The main window's curve update and live tracking, thin over the curve computation.
+#include <algorithm>
+#include <cmath>
+
 #include <wx/pen.h>
 #include <wx/slider.h>
 
@@ -6,6 +9,7 @@
 #include "curve/sensor_colours.h"
 #include "curve/tracking.h"
 #include "plot/xyplot.h"
+#include "ui/control_help.h"
 #include "ui/main_frame.h"
 
 namespace {
@@ -36,6 +40,7 @@ void MidiMainFrame::UpdateCurves()
         plot->PlotSeries(x, y, CURVE_POINTS, flags, wxColour(c.red, c.green, c.blue, wxALPHA_OPAQUE),
                          CURVE_PEN_WIDTH, wxPENSTYLE_SOLID);
     }
+    RefreshControlHelp();
 }
 
 void MidiMainFrame::TrackReading(int sensor, uint32_t reading)
@@ -43,6 +48,10 @@ void MidiMainFrame::TrackReading(int sensor, uint32_t reading)
     if (sensor < 0 || sensor >= SENSOR_COUNT || !sensors[sensor].active)
         return;
     const MarkerPlacement marker = PlaceMarker(sensors[sensor].curveTable, reading);
-    plot->SetMarker(marker.pointIndex, marker.fraction, TrackingSeriesIndex(sensors, sensor));
+    const int series = TrackingSeriesIndex(sensors, sensor);
+    plot->SetMarker(marker.pointIndex, marker.fraction, series);
+    if (showValues)
+        plot->SetMarkerText(series, MarkerReadout(static_cast<int>(std::lround(marker.pointIndex + marker.fraction)),
+                                                  static_cast<int>(std::min<uint32_t>(reading, CURVE_POINTS - 1))));
     trackTimer.StartOnce(marker.timeoutMs);
 }

@@ -160,6 +160,36 @@ void XYPlot::ClearMarker(int series)
     RepaintMarker(before, wxRect());
 }
 
+void XYPlot::SetTickLabels(std::vector<TickLabel> xLabels, std::vector<TickLabel> yLabels)
+{
+    xTickLabels = std::move(xLabels);
+    yTickLabels = std::move(yLabels);
+    ++tickLabelsGeneration;
+    Render();
+    Refresh(false);
+}
+
+void XYPlot::SetMarkerText(int series, const wxString& text)
+{
+    if (series < 0)
+        return;
+    if (static_cast<int>(markers.size()) <= series)
+        markers.resize(static_cast<size_t>(series) + 1);
+    if (markers[series].text == text)
+        return;
+    // A shown marker's old text goes from the screen and its new one comes.
+    const bool shown = markers[series].shown && series < seriesCount;
+    const wxRect before = shown ? MarkerBox(series) : wxRect();
+    markers[series].text = text;
+    if (shown)
+        RepaintMarker(before, MarkerBox(series));
+}
+
+wxString XYPlot::GetMarkerText(int series) const
+{
+    return series >= 0 && series < static_cast<int>(markers.size()) ? markers[series].text : wxString();
+}
+
 bool XYPlot::IsMarkerShown(int series) const
 {
     return series >= 0 && series < static_cast<int>(markers.size()) && markers[series].shown;

@@ -54,6 +54,19 @@ public:
     // Hides a series' marker; repaints at once only when it was shown.
     void ClearMarker(int series);
 
+    // A label drawn at a value of an axis.
+    struct TickLabel {
+        float value;
+        wxString text;
+    };
+    // Labels inside the plot rectangle, along its bottom edge (x) and its left edge (y), under
+    // the curves. None by default, and none draws exactly as before. Re-renders and repaints.
+    void SetTickLabels(std::vector<TickLabel> xLabels, std::vector<TickLabel> yLabels);
+    // A short text beside a series' marker while the marker is shown; "" (the default) for
+    // none. A shown marker's text is repainted at once.
+    void SetMarkerText(int series, const wxString& text);
+    wxString GetMarkerText(int series) const;
+
     // Data to pixel and back, with the layout of the last render. ToPixel is false
     // for a coordinate without a pixel (a value <= 0 on a logarithmic axis); that
     // coordinate of `point` keeps its value, plus the margin. FromPixel is true
@@ -81,6 +94,7 @@ private:
         double x = 0;
         double y = 0;
         bool shown = false;
+        wxString text;  // drawn beside it; empty for none
     };
 
     // What the frame, titles and grid depend on. A new curve on the same layout is drawn
@@ -90,6 +104,7 @@ private:
         wxString title;
         bool withGrid = false;
         PlotMapping mapping;  // axes only with a grid; the margins stand for the text extent
+        int tickLabels = 0;   // the generation of the tick labels drawn
 
         bool operator==(const BackdropLayout& other) const;
     };
@@ -103,6 +118,7 @@ private:
     // pixels it may touch, and the synchronous repaint after a marker change.
     PlotPixel MarkerCentre(int series) const;
     wxRect MarkerBox(int series) const;
+    wxRect MarkerTextBox(int series) const;  // empty without a text
     void RepaintMarker(const wxRect& before, const wxRect& after);
 
     // Drawing (xyplot_render.cpp).
@@ -110,6 +126,7 @@ private:
     void RenderBackdrop(bool withGrid);
     void DrawTitles(wxDC& dc);
     void DrawGrid(wxDC& dc);
+    void DrawTickLabels(wxDC& dc);
     void DrawCurves(wxDC& dc);
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
@@ -136,6 +153,10 @@ private:
     BackdropLayout backdropLayout;
     wxSize textExtent;  // of "0000" in the plot's font: the margins follow from it
     wxSize client;
+
+    std::vector<TickLabel> xTickLabels;
+    std::vector<TickLabel> yTickLabels;
+    int tickLabelsGeneration = 0;  // bumped by every SetTickLabels
 
     std::vector<GridLine> gridLines;  // scratch of DrawGrid, reused between renders
     // The cache was rendered, or a range changed, after the screen last got all of it:

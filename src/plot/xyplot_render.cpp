@@ -25,6 +25,13 @@ constexpr int MARKER_RADIUS = 6;
 // Room around a marker's circle for its pen's antialiased edge, in pixels.
 constexpr int MARKER_EDGE = 2;
 
+// Gap in pixels between a marker's circle and its text, and around the text on its ground.
+constexpr int MARKER_TEXT_GAP = 4;
+constexpr int MARKER_TEXT_PAD = 2;
+
+// Gap in pixels between a tick label and the edge of the plot rectangle it runs along.
+constexpr int TICK_LABEL_GAP = 3;
+
 // Narrows a stored marker coordinate for ToPixel. Values beyond the float range
 // (reachable only through absurd fractions) are held at its ends rather than
 // narrowed with undefined behaviour; a NaN stays a NaN and gets no pixel.
@@ -61,8 +68,8 @@ BackdropColours ThemeBackdropColours()
 
 bool XYPlot::BackdropLayout::operator==(const BackdropLayout& other) const
 {
-    return std::tie(bitmap, title, withGrid, mapping) ==
-           std::tie(other.bitmap, other.title, other.withGrid, other.mapping);
+    return std::tie(bitmap, title, withGrid, mapping, tickLabels) ==
+           std::tie(other.bitmap, other.title, other.withGrid, other.mapping, other.tickLabels);
 }
 
 void XYPlot::Render()
@@ -95,6 +102,7 @@ void XYPlot::Render()
     layout.bitmap = bitmap;
     layout.title = GetName();
     layout.withGrid = withGrid;
+    layout.tickLabels = tickLabelsGeneration;
     // Without a grid the axes leave no trace on the backdrop.
     layout.mapping = mapping;
     if (!withGrid)
@@ -142,8 +150,40 @@ void XYPlot::RenderBackdrop(bool withGrid)
 
     dc.SetFont(plotFont);
     DrawTitles(dc);
-    if (withGrid)
+    if (withGrid) {
         DrawGrid(dc);
+        DrawTickLabels(dc);
+    }
+}
+
+// Along the bottom edge inside the rectangle for x, along the left edge above that row for y,
+// each label centred on its value and kept inside.
+void XYPlot::DrawTickLabels(wxDC& dc)
+{
+    if (xTickLabels.empty() && yTickLabels.empty())
+        return;
+    dc.SetTextForeground(*wxBLACK);
+    const int left = mapping.marginX + TICK_LABEL_GAP;
+    const int right = mapping.marginX + mapping.plotWidth - TICK_LABEL_GAP;
+    const int top = mapping.marginY + TICK_LABEL_GAP;
+    const int bottom = mapping.marginY + mapping.plotHeight - TICK_LABEL_GAP;
+    wxCoord w = 0;
+    wxCoord h = 0;
+    for (const TickLabel& label : xTickLabels) {
+        PlotPixel pixel;
+        if (!mapping.ToPixel(label.value, mapping.y.min, pixel))
+            continue;
+        dc.GetTextExtent(label.text, &w, &h);
+        dc.DrawText(label.text, std::clamp(pixel.x - w / 2, left, std::max(left, right - w)), bottom - h);
+    }
+    const int yBottom = bottom - textExtent.y;  // above the row of x labels
+    for (const TickLabel& label : yTickLabels) {
+        PlotPixel pixel;
+        if (!mapping.ToPixel(mapping.x.min, label.value, pixel))
+            continue;
+        dc.GetTextExtent(label.text, &w, &h);
+        dc.DrawText(label.text, left, std::clamp(pixel.y - h / 2, top, std::max(top, yBottom - h)));
+    }
 }
 
 void XYPlot::DrawTitles(wxDC& dc)
@@ -243,7 +283,37 @@ void XYPlot::OnPaint(wxPaintEvent&)
         dc.SetPen(pens[s]);
         const PlotPixel centre = MarkerCentre(s);
         dc.DrawEllipse(centre.x - MARKER_RADIUS, centre.y - MARKER_RADIUS, 2 * MARKER_RADIUS, 2 * MARKER_RADIUS);
+        const wxRect textBox = MarkerTextBox(s);
+        if (!textBox.IsEmpty()) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.DrawRectangle(textBox);
+            dc.SetFont(plotFont);
+            dc.SetTextForeground(*wxBLACK);
+            dc.DrawText(markers[s].text, textBox.x + MARKER_TEXT_PAD, textBox.y + MARKER_TEXT_PAD);
+        }
     }
+}
+
+// The marker's text on its white ground: right of and below the circle, or left of or above
+// it where the plot rectangle ends.
+wxRect XYPlot::MarkerTextBox(int series) const
+{
+    if (markers[series].text.empty())
+        return wxRect();
+    int w = 0;
+    int h = 0;
+    GetTextExtent(markers[series].text, &w, &h, nullptr, nullptr, &plotFont);
+    w += 2 * MARKER_TEXT_PAD;
+    h += 2 * MARKER_TEXT_PAD;
+    const PlotPixel centre = MarkerCentre(series);
+    const int reach = MARKER_RADIUS + MARKER_TEXT_GAP;
+    int x = centre.x + reach;
+    if (x + w > mapping.marginX + mapping.plotWidth)
+        x = centre.x - reach - w;
+    int y = centre.y + reach;
+    if (y + h > mapping.marginY + mapping.plotHeight)
+        y = centre.y - reach - h;
+    return wxRect(x, y, w, h);
 }
 
 // The marker's centre: its stored position narrowed to float and mapped whatever
@@ -264,7 +334,9 @@ wxRect XYPlot::MarkerBox(int series) const
     const int penWidth = series < static_cast<int>(pens.size()) ? std::max(pens[series].GetWidth(), 1) : 1;
     const int reach = MARKER_RADIUS + penWidth / 2 + MARKER_EDGE;
     const PlotPixel centre = MarkerCentre(series);
-    return wxRect(centre.x - reach, centre.y - reach, 2 * reach + 1, 2 * reach + 1);
+    const wxRect circle(centre.x - reach, centre.y - reach, 2 * reach + 1, 2 * reach + 1);
+    const wxRect text = MarkerTextBox(series);
+    return text.IsEmpty() ? circle : circle.Union(text);
 }
 
 // Only the marker's old and new boxes change on screen, so only they are

@@ -15,8 +15,9 @@ constexpr char MODIFIED_MARK = '*';
 
 }  // namespace
 
-void MidiMainFrame::OnSliderChanged(wxCommandEvent&)
+void MidiMainFrame::OnSliderChanged(wxCommandEvent& event)
 {
+    ShowSliderStatus(event.GetId());
     UpdateCurves();
     uploadTimer.StartOnce(UPLOAD_DELAY_MS);
     makePermanentButton->Enable();
@@ -45,6 +46,7 @@ void MidiMainFrame::OnListSelected(wxCommandEvent&)
     } else {
         mainPanel->TransferDataToWindow();
     }
+    RefreshControlHelp();  // the entry the list shows now, taken or put back
 }
 
 void MidiMainFrame::OnUpdateMidiCcList(wxUpdateUIEvent& event)

@@ -24,6 +24,9 @@ enum : int {
     // The Pedal menu.
     ID_MENU_MAKE_PERMANENT = 6100,
     ID_CHOOSE_UNIT = 6101,
+    ID_CALIBRATE = 6102,
+    ID_STATUS_TIMER = 6103,
+    ID_SHOW_VALUES = 6104,
 };
 
 inline int SensorControlId(int sensor0Id, int sensor) { return sensor0Id + SENSOR_ID_STRIDE * sensor; }

@@ -30,6 +30,7 @@
 #include "plot/xyplot.h"
 #include "ui/app_icons.h"
 #include "ui/config_store.h"
+#include "ui/control_help.h"
 #include "ui/controller_names.h"
 #include "ui/frame_tables.h"
 #include "ui/ids.h"
@@ -303,6 +304,8 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
     plot->SetXRange(0, 1);
     plot->SetYRange(0, 1);
     plot->SetTickSteps(0.1f, 0.1f);
+    showValues = config.ReadBool(SHOW_VALUES_KEY, false);
+    ApplyShowValues();
 
     wxLogMessage("%s", WELCOME_LINE);
     wxLogMessage("%s", COPYRIGHT_LINE);
@@ -340,6 +343,7 @@ void MidiMainFrame::BuildMenuBar()
 
     auto* viewMenu = new wxMenu;
     viewMenu->AppendCheckItem(ID_ALWAYS_ON_TOP, "Always on &Top\tCTRL-T", "Toggle 'Always on Top' feature");
+    viewMenu->AppendCheckItem(ID_SHOW_VALUES, "Show &values", "Show the numbers on the plot's axes and at the live marker");
 
     auto* helpMenu = new wxMenu;
     helpMenu->Append(wxID_ABOUT, "&About...", "Show about dialog");

@@ -36,6 +36,8 @@ class wxSlider;
 class wxTextCtrl;
 class wxValidator;
 class UnitSession;
+class CalibrationDialog;
+class wxCloseEvent;
 class XYPlot;
 struct ConnectOutcome;
 
@@ -107,6 +109,20 @@ private:
     void OnUpdateMenuMakePermanent(wxUpdateUIEvent& event);
     void OnChooseUnit(wxCommandEvent& event);
 
+    // help on the controls (ui/control_help_frame.cpp)
+    void RefreshControlHelp();                 // every tooltip, with the current values
+    void ShowSliderStatus(int sliderId);       // "Bending: 172" in status field 0 for a while
+    void OnStatusTimer(wxTimerEvent& event);
+    void ApplyShowValues();  // tick labels and the marker's readout, as showValues says
+    void OnToggleShowValues(wxCommandEvent& event);
+    void OnUpdateShowValues(wxUpdateUIEvent& event);
+
+    // calibration (ui/calibration_command.cpp)
+    void OnCalibrate(wxCommandEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    // Moves the Sensor Min and Sensor Max sliders of one sensor as one edit.
+    void SetSensorRange(int sensor, int32_t sensorMin, int32_t sensorMax);
+
     // editing (ui/editing.cpp)
     void OnSliderChanged(wxCommandEvent& event);
     void OnListSelected(wxCommandEvent& event);
@@ -148,6 +164,11 @@ private:
     bool connecting = false;       // a connection attempt is under way
     bool closing = false;
 
+    // Calibration state: the dialog while it runs, which is handed every poll's result.
+    CalibrationDialog* calibrationDialog = nullptr;
+    std::function<void(const std::optional<InputReport>&)> pollHook;
+    bool closeAfterCalibration = false;  // the window was closed while the dialog ran
+
     wxFileConfig config;
     wxPanel* mainPanel = nullptr;
     wxNotebook* notebook = nullptr;
@@ -157,10 +178,12 @@ private:
     wxButton* makePermanentButton = nullptr;
     XYPlot* plot = nullptr;
     bool alwaysOnTop = false;
+    bool showValues = false;  // View > Show values, remembered in the configuration store
 
     wxTimer uploadTimer;
     wxTimer pollTimer;
     wxTimer trackTimer;
+    wxTimer statusTimer;  // clears a moved slider's status text
 
     wxDECLARE_DYNAMIC_CLASS(MidiMainFrame);
     wxDECLARE_EVENT_TABLE();

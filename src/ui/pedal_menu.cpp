@@ -1,5 +1,5 @@
 // The Pedal menu: making the configuration permanent (also the button's handler) and
-// choosing which attached unit to use.
+// choosing which attached unit to use, and calibrating the pedal (ui/calibration_command.cpp).
 #include <exception>
 #include <vector>
 
@@ -20,6 +20,7 @@ wxMenu* MidiMainFrame::BuildPedalMenu()
     auto* pedalMenu = new wxMenu;
     pedalMenu->Append(ID_MENU_MAKE_PERMANENT, "&Make permanent", "Store the current settings in the unit");
     pedalMenu->Append(ID_CHOOSE_UNIT, "&Choose unit...", "Choose which of the attached units to use");
+    pedalMenu->Append(ID_CALIBRATE, "C&alibrate...", "Fit Sensor Min and Sensor Max to the pedal's real travel");
     return pedalMenu;
 }
 

@@ -358,6 +358,8 @@ void MidiMainFrame::PollController()
 
 void MidiMainFrame::OnPollResult(const std::optional<InputReport>& reply)
 {
+    if (pollHook)
+        pollHook(reply);
     if (!reply) {
         connected = false;
         LogLine("Controller disconnected");

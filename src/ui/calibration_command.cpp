@@ -1,0 +1,103 @@
+// Pedal > Calibrate...: the unit runs a neutral configuration while the calibration dialog
+// collects the pedal's raw positions; Apply moves Sensor Min and Sensor Max as one edit, and
+// every other ending puts the user's configuration back on the unit as it was.
+#include <exception>
+
+#include <wx/log.h>
+#include <wx/slider.h>
+
+#include "controller/commands.h"
+#include "controller/unit_session.h"
+#include "curve/calibration.h"
+#include "ui/calibration_dialog.h"
+#include "ui/display_text.h"
+#include "ui/main_frame.h"
+
+void MidiMainFrame::OnCalibrate(wxCommandEvent&)
+{
+    if (!connected || connecting) {
+        wxLogMessage("%s", "Calibration needs a connected controller: connect the pedal unit and try again");
+        return;
+    }
+    // An edit still waiting for its upload reaches the unit first: that is what the unit
+    // gets back when calibration ends without Apply.
+    if (uploadTimer.IsRunning()) {
+        uploadTimer.Stop();
+        RequestUpload(false);
+    }
+
+    SensorArray neutral = sensors;
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        if (neutral[s].active)
+            neutral[s] = NeutralSettings(sensors[s]);
+    // Not an upload the worker may replace: the one for the user's pending edit goes first.
+    Request(
+        [neutral](UnitSession& session) -> UnitWorker::Continuation {
+            std::string failure;
+            try {
+                session.Upload(neutral);
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+            return [failure] {
+                if (!failure.empty())
+                    wxLogMessage("%s", "Error communicating with controller: " + DisplayText(failure));
+            };
+        },
+        false);
+
+    CalibrationDialog dialog(this);
+    bool unitLost = false;
+    calibrationDialog = &dialog;
+    pollHook = [&dialog, &unitLost](const std::optional<InputReport>& reply) {
+        if (!reply) {
+            unitLost = true;
+            if (dialog.IsModal())
+                dialog.EndModal(wxID_CANCEL);
+            return;
+        }
+        if ((*reply)[POLL_FLAG_OFFSET] != 0)
+            dialog.AddReading((*reply)[0]);
+    };
+    const int answer = dialog.ShowModal();
+    pollHook = nullptr;
+    calibrationDialog = nullptr;
+
+    if (unitLost)
+        wxLogMessage("%s", "Calibration stopped: the controller went away");
+    if (answer == wxID_APPLY && !unitLost && connected && dialog.Proposal()) {
+        const CalibrationProposal proposal = *dialog.Proposal();
+        // The edit's own upload, a quarter second later, replaces the neutral configuration.
+        SetSensorRange(0, proposal.sensorMin, proposal.sensorMax);
+        wxLogMessage("Calibration applied: Sensor Min %d, Sensor Max %d", proposal.sensorMin, proposal.sensorMax);
+    } else if (connected) {
+        RequestUpload(false);  // the user's configuration, unchanged in the window
+    }
+
+    if (closeAfterCalibration) {
+        closeAfterCalibration = false;
+        Close(true);
+    }
+}
+
+void MidiMainFrame::OnCloseWindow(wxCloseEvent& event)
+{
+    // The dialog's modal loop runs inside OnCalibrate: end it there, and close once the
+    // unit has been given its configuration back.
+    if (calibrationDialog) {
+        closeAfterCalibration = true;
+        calibrationDialog->EndModal(wxID_CANCEL);
+        return;
+    }
+    event.Skip();
+}
+
+void MidiMainFrame::SetSensorRange(int sensor, int32_t sensorMin, int32_t sensorMax)
+{
+    if (sensor < 0 || sensor >= SENSOR_COUNT)
+        return;
+    sliders[sensor][PARAM_SENSOR_MIN]->SetValue(sensorMin);
+    sliders[sensor][PARAM_SENSOR_MAX]->SetValue(sensorMax);
+    wxCommandEvent none;
+    OnSliderChanged(none);
+}

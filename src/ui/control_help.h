@@ -1,0 +1,24 @@
+#pragma once
+// Help on the sensor page's controls, written for the player: a tooltip per slider and list
+// saying what it does to the pedal, followed by its current value, and the status text of
+// a slider being moved.
+
+#include <wx/string.h>
+
+// How long the status bar keeps a moved slider's value after its last movement.
+constexpr int SLIDER_STATUS_MS = 2000;
+
+// "What it does ...\nNow: 172 of 254" for the slider of one parameter.
+wxString SliderToolTip(int parameter, int value);
+
+// "What it does ...\nNow: <entry>" for the list with the given sensor-0 identifier.
+wxString ListToolTip(int sensor0Id, const wxString& entry);
+
+// "Bending: 172"
+wxString SliderStatusText(int parameter, int value);
+
+// The configuration store's key of View > Show values (a bool, off by default).
+constexpr char SHOW_VALUES_KEY[] = "ShowValues";
+
+// The readout beside the live marker: "in 52 → out 87".
+wxString MarkerReadout(int input, int output);

@@ -1,0 +1,97 @@
+// View > Show values on the real window: off by default and then the plot is painted as it
+// always was; on, the axes carry 0..127 labels and the live marker a readout of its input and
+// output; the choice is remembered for the next window.
+#include <algorithm>
+#include <functional>
+
+#include <wx/app.h>
+#include <wx/menu.h>
+
+#include "harness/frame_probe.h"
+#include "harness/gui_harness.h"
+#include "ui/control_help.h"
+
+namespace {
+
+using ShowValuesTest = MainFrameTest;
+
+constexpr uint32_t READING = 87;
+
+bool ShowValuesChecked(MidiMainFrame* frame)
+{
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    return frame->GetMenuBar()->FindItem(ID_SHOW_VALUES)->IsChecked();
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData());
+}
+
+// The plot as painted with the marker placed for READING, once the screen has caught up
+// (a repaint comes from the event loop, sooner or later on a busy machine): the first paint
+// for which `wanted` holds, or the last one seen.
+wxImage PlotWithMarker(MidiMainFrame* frame, const std::function<bool(const wxImage&)>& wanted)
+{
+    wxImage painted;
+    RunEventLoopUntil(
+        [&] {
+            frame->TrackReading(0, READING);
+            painted = PaintedPixels(MainFrameProbe(frame).Plot());
+            return wanted(painted);
+        },
+        5000);
+    return painted;
+}
+
+wxImage CacheOf(MidiMainFrame* frame)
+{
+    return MainFrameProbe(frame).Plot()->GetCache().ConvertToImage();
+}
+
+TEST_F(ShowValuesTest, LabelsAndReadoutComeAndGoAndOffPaintsAsBefore)
+{
+    MainFrameProbe probe(frame);
+    ASSERT_FALSE(ShowValuesChecked(frame));
+    RunEventLoopFor(100);  // the window's first paint
+    const wxImage renderedBefore = CacheOf(frame);
+    const wxImage before = PlotWithMarker(frame, [](const wxImage&) { return true; });
+    ASSERT_TRUE(probe.Plot()->IsMarkerShown(0));
+    EXPECT_EQ(probe.Plot()->GetMarkerText(0), wxString());
+
+    probe.Command(wxEVT_MENU, ID_SHOW_VALUES);
+    EXPECT_TRUE(ShowValuesChecked(frame));
+    EXPECT_FALSE(SamePixels(CacheOf(frame), renderedBefore));  // the tick labels
+    const wxImage on = PlotWithMarker(frame, [&](const wxImage& now) { return !SamePixels(now, before); });
+    EXPECT_FALSE(SamePixels(on, before));
+    // The default curve is the diagonal: the input of output 87 is 87.
+    EXPECT_EQ(probe.Plot()->GetMarkerText(0), MarkerReadout(87, 87));
+    EXPECT_EQ(probe.Plot()->GetMarkerText(0).utf8_string(), "in 87 \u2192 out 87");
+    EXPECT_TRUE(probe.Config().ReadBool(SHOW_VALUES_KEY, false));
+
+    probe.Command(wxEVT_MENU, ID_SHOW_VALUES);
+    EXPECT_FALSE(ShowValuesChecked(frame));
+    EXPECT_TRUE(SamePixels(CacheOf(frame), renderedBefore));
+    EXPECT_TRUE(SamePixels(PlotWithMarker(frame, [&](const wxImage& now) { return SamePixels(now, before); }), before));
+    EXPECT_EQ(probe.Plot()->GetMarkerText(0), wxString());
+    EXPECT_FALSE(probe.Config().ReadBool(SHOW_VALUES_KEY, true));
+}
+
+TEST_F(ShowValuesTest, RememberedForTheNextWindow)
+{
+    MainFrameProbe(frame).Command(wxEVT_MENU, ID_SHOW_VALUES);
+    RunEventLoopFor(100);
+    const wxImage labelled = CacheOf(frame);
+    DestroyFrame();
+    SetUp();
+    EXPECT_TRUE(ShowValuesChecked(frame));
+    RunEventLoopFor(100);
+    EXPECT_TRUE(SamePixels(CacheOf(frame), labelled));
+    EXPECT_EQ(MainFrameProbe(frame).Plot()->GetMarkerText(0), wxString());
+    frame->TrackReading(0, READING);
+    EXPECT_EQ(MainFrameProbe(frame).Plot()->GetMarkerText(0), MarkerReadout(87, 87));
+    MainFrameProbe(frame).Command(wxEVT_MENU, ID_SHOW_VALUES);  // back to the default for later tests
+}
+
+}  // namespace
