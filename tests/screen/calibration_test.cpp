@@ -13,7 +13,7 @@
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
-#include "controller_fixture.h"
+#include "gui/controller_fixture.h"
 #include "curve/calibration.h"
 #include "ui/calibration_dialog.h"
 
