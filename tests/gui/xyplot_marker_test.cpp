@@ -1,5 +1,6 @@
 // The plot's markers and series bookkeeping: placement on the 1/127 grid, the synchronous
 // repaint, the disc drawn over the cache (never into it), hiding on resize, ignored calls.
+#include <functional>
 #include <cmath>
 
 #include "gui/xyplot_test_frame.h"
@@ -157,8 +158,9 @@ TEST_F(XYPlotMarker, AMarkerMoveAfterARangeChangeLeavesNoOldDiscBehind)
     // elsewhere, so only a whole-window repaint removes it.
     const struct {
         const char* change;
-        void (XYPlot::*setRange)(float, float);
-    } cases[] = {{"x range", &XYPlot::SetXRange}, {"y range", &XYPlot::SetYRange}};
+        std::function<void(XYPlot*)> widen;
+    } cases[] = {{"x range", [](XYPlot* p) { p->SetXRange(0, 2); }},
+                 {"y range", [](XYPlot* p) { p->SetYRange(0, 2); }}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);
         plot->SetXRange(0, 1);
@@ -166,7 +168,7 @@ TEST_F(XYPlotMarker, AMarkerMoveAfterARangeChangeLeavesNoOldDiscBehind)
         PlotIdentity();
         RunEventLoopFor(50);
         plot->SetMarker(64, 0, 0);
-        (plot->*c.setRange)(0, 2);
+        c.widen(plot);
         plot->SetMarker(100, 0, 0);
         wxPoint centre;
         ASSERT_TRUE(plot->ToPixel(100.0f / 127, 100.0f / 127, centre));
