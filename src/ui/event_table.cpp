@@ -7,6 +7,10 @@
 
 wxIMPLEMENT_DYNAMIC_CLASS(MidiMainFrame, wxFrame);
 
+// The lists, the slider range and "Reset sensitivity" are routed by sensor 0's identifiers
+// only; another sensor's controls (its identifiers SENSOR_ID_STRIDE further) need entries here.
+static_assert(SENSOR_COUNT == 1, "route every sensor's controls in the event table before adding sensors");
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(MidiMainFrame, wxFrame)
     EVT_MENU(wxID_EXIT, MidiMainFrame::OnMenuExit)
