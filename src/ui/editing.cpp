@@ -3,6 +3,7 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
+#include <wx/translation.h>
 
 #include "ui/frame_tables.h"
 #include "ui/ids.h"
@@ -79,7 +80,10 @@ void MidiMainFrame::OnUpdateAlwaysOnTop(wxUpdateUIEvent& event) { event.Check(al
 
 void MidiMainFrame::OnAbout(wxCommandEvent&)
 {
-    wxMessageDialog about(this, wxString(PRODUCT_VERSION_LINE) + "\n" + COPYRIGHT_LINE,
-                          wxString("About ") + BASE_TITLE, wxOK | wxICON_INFORMATION);
+    const wxString version = wxString::Format(wxGetTranslation(PRODUCT_VERSION_FORMAT), PRODUCT_NAME, PRODUCT_VERSION);
+    const wxString copyright = wxString::Format(wxGetTranslation(COPYRIGHT_FORMAT), COPYRIGHT_YEAR, COPYRIGHT_HOLDER);
+    // TRANSLATORS: the About box's title, with the program's name.
+    wxMessageDialog about(this, version + "\n" + copyright, wxString::Format(_("About %s"), BASE_TITLE),
+                          wxOK | wxICON_INFORMATION);
     about.ShowModal();
 }
