@@ -17,11 +17,14 @@ void UseUserLanguage(const std::string& catalogDirectory)
     // of the toolkit-free code; the window follows it. Without a catalog for the user, the
     // window is in English and the toolkit's texts follow its own choice.
     const std::string language = CatalogLanguage();
-    if (!language.empty()) {
+    if (!language.empty())
         translations->SetLanguage(wxString::FromUTF8(language));
+    // The catalog added last is searched first: the program's own wins where both have a
+    // text ("&Help", "&About..."), so that its mnemonics are the ones it checks.
+    translations->AddStdCatalog();
+    if (!language.empty()) {
         wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxString::FromUTF8(catalogDirectory));
         translations->AddCatalog(TEXT_DOMAIN);
     }
-    translations->AddStdCatalog();
     wxTranslations::Set(translations);  // replaces (and deletes) any earlier one
 }
