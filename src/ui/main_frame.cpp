@@ -227,7 +227,8 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
     mainPanel->SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY);
     mainPanel->Create(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
 
-    plot = new XYPlot(mainPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "Sensitivity");
+    // The plot's name is its title.
+    plot = new XYPlot(mainPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, _("Sensitivity"));
 
     BuildLogPane();
 
@@ -368,8 +369,9 @@ void MidiMainFrame::BuildSensorPage(int s)
 
     // Each label is created before its control, so that the tab order follows the rows.
     auto addRow = [&](int row, const wxString& label, const std::function<wxWindow*()>& makeControl) {
+        // A gap after the label: the longest one (in German, in French) would touch its control.
         grid->Add(new wxStaticText(page, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0),
-                  wxGBPosition(row, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+                  wxGBPosition(row, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL | wxRIGHT, SPACER);
         grid->Add(makeControl(), wxGBPosition(row, 1), wxDefaultSpan, 0);
     };
 

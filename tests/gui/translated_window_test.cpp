@@ -99,6 +99,7 @@ TEST_P(TranslatedWindowTest, MenusLabelsTooltipsAndTheLogAreInTheLanguage)
         ExpectInTheLanguage(shown[i]->GetLabel(), labels[i]);
     ExpectInTheLanguage(Probe().MakePermanentButton()->GetLabel(), "&Make permanent");
     ExpectInTheLanguage(Probe().Notebook()->GetPageText(0), "Pedal");
+    ExpectInTheLanguage(Probe().Plot()->GetName(), "Sensitivity");  // the plot's title
 
     // A slider's tooltip: what it does, then its value; a list's: what it does, then its entry.
     Probe().DragSlider(PARAM_BENDING, 200);
