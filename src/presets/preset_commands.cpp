@@ -14,6 +14,7 @@
 #include "presets/preset_config_keys.h"
 #include "presets/preset_file.h"
 #include "presets/preset_format.h"
+#include "ui/frame_tables.h"
 #include "ui/main_frame.h"
 
 namespace {
@@ -152,9 +153,8 @@ void MidiMainFrame::LoadPreset(const wxString& path)
     mainPanel->TransferDataToWindow();
 
     Freeze();
-    wxCommandEvent none;
-    OnSliderChanged(none);
-    ownValues = true;
+    ValuesEdited();
+    RecordStep(wxString::Format(LOAD_PRESET_STEP, wxFileName(path).GetName()));
     RememberPreset(config, path);
     wxLogMessage("%s", "Preset " + wxFileName(path).GetName() + " loaded");
     ShowPresetName(path);
@@ -164,7 +164,9 @@ void MidiMainFrame::LoadPreset(const wxString& path)
 void MidiMainFrame::ShowPresetName(const wxString& path)
 {
     // Replaces any modification mark.
-    SetTitle(wxString(BASE_TITLE) + " - " + wxFileName(path).GetName());
+    presetTitle = wxString(BASE_TITLE) + " - " + wxFileName(path).GetName();
+    presetValues = sensors;
+    SetTitle(presetTitle);
     titleNamesPreset = true;
     modified = false;
 }

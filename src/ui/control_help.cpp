@@ -62,6 +62,11 @@ wxString ListToolTip(int sensor0Id, const wxString& entry)
     return help + "\nNow: " + entry;
 }
 
+wxString StoredInUnitLine(const wxString& storedValue)
+{
+    return "Stored in the unit: " + storedValue;
+}
+
 wxString MarkerReadout(int input, int output)
 {
     return wxString::Format(wxString::FromUTF8("in %d \u2192 out %d"), input, output);

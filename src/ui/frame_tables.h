@@ -26,10 +26,10 @@ constexpr int LOG_PANE_HEIGHT = 80;
 
 // Mnemonics of the sensor page's labels: Alt with the letter moves the focus to the control.
 // Each letter is the label's first of that letter (case counts); none is used twice on the
-// page or the buttons, and none by the menus (File, View, Pedal, Help).
+// page or the buttons, and none by the menus (File, Edit, View, Pedal, Help).
 constexpr std::array<char, PARAMETER_COUNT> PARAMETER_MNEMONICS = {'B', 'y', 'o', 'x', 'i', 'a', 't', 'D'};
 constexpr char MIDI_CHANNEL_MNEMONIC = 'n';
-constexpr char MIDI_MESSAGE_MNEMONIC = 'e';
+constexpr char MIDI_MESSAGE_MNEMONIC = 'g';
 constexpr char MIDI_CC_MNEMONIC = 'C';
 constexpr char JACK_POLARITY_MNEMONIC = 'J';
 
@@ -39,3 +39,10 @@ constexpr int COLUMN_SCROLL_STEP = 10;
 // Tab image: a stroke in the sensor's curve colour.
 constexpr int TAB_IMAGE_WIDTH = 15;
 constexpr int TAB_IMAGE_HEIGHT = 10;
+
+// Names of the edit history's steps that are not named after a control.
+constexpr const char* RESET_SENSITIVITY_STEP = "Reset sensitivity";
+constexpr const char* LOAD_PRESET_STEP = "Load preset %s";  // the preset's name
+constexpr const char* RECONNECTION_STEP = "Reconnection";
+constexpr const char* CALIBRATION_STEP = "Calibration";
+constexpr const char* REVERT_TO_STORED_STEP = "Revert to stored settings";

@@ -197,7 +197,8 @@ void FitToWorkArea(wxFrame* frame, wxWindow* panel, wxScrolledWindow* column, wx
 }  // namespace
 
 MidiMainFrame::MidiMainFrame()
-    : worker(std::make_unique<UnitWorker>(
+    : history([this](const SensorArray& values) { ShowEditValues(values); }, EDIT_HISTORY_STEPS),
+      worker(std::make_unique<UnitWorker>(
           std::make_unique<UnitSession>(),
           [this](UnitWorker::Continuation continuation) { DeliverUnitResult(std::move(continuation)); })),
       config(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, PrepareUserConfigFile()),
@@ -209,6 +210,7 @@ MidiMainFrame::MidiMainFrame()
 
 MidiMainFrame::MidiMainFrame(const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE),
+      history([this](const SensorArray& values) { ShowEditValues(values); }, EDIT_HISTORY_STEPS),
       worker(std::make_unique<UnitWorker>(
           std::make_unique<UnitSession>(),
           [this](UnitWorker::Continuation continuation) { DeliverUnitResult(std::move(continuation)); })),
@@ -312,6 +314,7 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
 
     StartupConnection();
     UpdateCurves();
+    shownValues = sensors;
 }
 
 MidiMainFrame::~MidiMainFrame()
@@ -350,6 +353,7 @@ void MidiMainFrame::BuildMenuBar()
 
     auto* menuBar = new wxMenuBar;
     menuBar->Append(fileMenu, "&File");
+    menuBar->Append(BuildEditMenu(), "&Edit");
     menuBar->Append(viewMenu, "&View");
     menuBar->Append(BuildPedalMenu(), "&Pedal");
     menuBar->Append(helpMenu, "&Help");
