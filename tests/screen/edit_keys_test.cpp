@@ -1,56 +1,19 @@
 // Undo and redo by real keys and a real mouse drag, on an X server of this test's own:
 // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y from a slider and from a list, a burst of arrow keys as one
 // step, and a drag that rests while the button is held as one step.
-#include <cstdlib>
-#include <string>
-
-#include <wx/uiaction.h>
-
 #include "gui/controller_fixture.h"
+#include "screen/real_input.h"
 #include "ui/edit_history.h"
 
 namespace {
 
-class EditKeysTest : public ControllerTest {
+class EditKeysTest : public ControllerTest, protected RealInput {
 protected:
     void SetUp() override
     {
         ControllerTest::SetUp();
-        // Without a window manager the keyboard goes to the window under the pointer.
-        PointAt(frame);
-        frame->Raise();
-        RunEventLoopFor(150);
+        TakeKeyboard(frame);
     }
-
-    void PointAt(wxWindow* window, double across = 0.5)
-    {
-        const wxRect onScreen = window->GetScreenRect();
-        input.MouseMove(onScreen.GetX() + static_cast<int>(onScreen.GetWidth() * across),
-                        onScreen.GetY() + onScreen.GetHeight() / 2);
-        RunEventLoopFor(60);
-    }
-
-    void Focus(wxWindow* window)
-    {
-        window->SetFocus();
-        RunEventLoopFor(50);
-        ASSERT_EQ(wxWindow::FindFocus(), window) << window->GetName();
-    }
-
-    void Press(int key, int modifiers = wxMOD_NONE)
-    {
-        input.Char(key, modifiers);
-        RunEventLoopFor(80);
-    }
-
-    // A shortcut as X delivers it from the keyboard (xdotool's key names, "ctrl+shift+z").
-    void Shortcut(const char* keys)
-    {
-        ASSERT_EQ(std::system((std::string("xdotool key ") + keys).c_str()), 0);
-        RunEventLoopFor(100);
-    }
-
-    wxUIActionSimulator input;
 };
 
 TEST_F(EditKeysTest, ArrowKeysInQuickSuccessionAreOneStepAndTheShortcutsUndoAndRedoIt)
