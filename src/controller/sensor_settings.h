@@ -107,3 +107,12 @@ inline void CopyStoredFields(const SensorSettings& from, SensorSettings& to)
 
 // Every sensor's record, indexed by sensor.
 using SensorArray = std::array<SensorSettings, SENSOR_COUNT>;
+
+// Whether any sensor the first array handles differs from the second in its stored fields.
+inline bool AnyStoredFieldDiffers(const SensorArray& a, const SensorArray& b)
+{
+    for (std::size_t s = 0; s < a.size(); ++s)
+        if (a[s].active && !SameStoredFields(a[s], b[s]))
+            return true;
+    return false;
+}

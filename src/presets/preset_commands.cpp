@@ -15,6 +15,7 @@
 #include "presets/preset_config_keys.h"
 #include "presets/preset_file.h"
 #include "presets/preset_format.h"
+#include "ui/frame_tables.h"
 #include "ui/main_frame.h"
 #include "util/translation.h"
 
@@ -159,9 +160,8 @@ void MidiMainFrame::LoadPreset(const wxString& path)
     mainPanel->TransferDataToWindow();
 
     Freeze();
-    wxCommandEvent none;
-    OnSliderChanged(none);
-    ownValues = true;
+    ValuesEdited();
+    RecordStep(wxString::Format(wxGetTranslation(LOAD_PRESET_STEP), wxFileName(path).GetName()));
     RememberPreset(config, path);
     wxLogMessage(_("Preset %s loaded"), wxFileName(path).GetName());
     ShowPresetName(path);
@@ -171,7 +171,9 @@ void MidiMainFrame::LoadPreset(const wxString& path)
 void MidiMainFrame::ShowPresetName(const wxString& path)
 {
     // Replaces any modification mark.
-    SetTitle(wxString(BASE_TITLE) + " - " + wxFileName(path).GetName());
+    presetTitle = wxString(BASE_TITLE) + " - " + wxFileName(path).GetName();
+    presetValues = sensors;
+    SetTitle(presetTitle);
     titleNamesPreset = true;
     modified = false;
 }

@@ -11,6 +11,7 @@
 #include "curve/calibration.h"
 #include "ui/calibration_dialog.h"
 #include "ui/display_text.h"
+#include "ui/frame_tables.h"
 #include "ui/main_frame.h"
 #include "ui/unit_log_lines.h"
 
@@ -99,6 +100,6 @@ void MidiMainFrame::SetSensorRange(int sensor, int32_t sensorMin, int32_t sensor
         return;
     sliders[sensor][PARAM_SENSOR_MIN]->SetValue(sensorMin);
     sliders[sensor][PARAM_SENSOR_MAX]->SetValue(sensorMax);
-    wxCommandEvent none;
-    OnSliderChanged(none);
+    ValuesEdited();
+    RecordStep(wxGetTranslation(CALIBRATION_STEP));
 }

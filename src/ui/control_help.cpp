@@ -67,6 +67,12 @@ wxString ListToolTip(int sensor0Id, const wxString& entry)
     return help + "\n" + wxString::Format(_("Now: %s"), entry);
 }
 
+wxString StoredInUnitLine(const wxString& storedValue)
+{
+    // TRANSLATORS: the last line of a control's tooltip: the value the unit has stored.
+    return wxString::Format(_("Stored in the unit: %s"), storedValue);
+}
+
 wxString MarkerReadout(int input, int output)
 {
     // TRANSLATORS: the readout beside the live marker: the pedal's input step and the output sent.

@@ -14,6 +14,10 @@ wxString SliderToolTip(int parameter, int value);
 // "What it does ...\nNow: <entry>" for the list with the given sensor-0 identifier.
 wxString ListToolTip(int sensor0Id, const wxString& entry);
 
+// The line a control's tooltip ends with while the unit stores another value than the
+// control shows: "Stored in the unit: 200".
+wxString StoredInUnitLine(const wxString& storedValue);
+
 // "Bending: 172"
 wxString SliderStatusText(int parameter, int value);
 

@@ -25,19 +25,52 @@ void SetToolTipText(wxWindow* window, const wxString& text)
         window->SetToolTip(text);
 }
 
+// The record's field a list shows, by the list's sensor-0 identifier; each is the entry's index.
+int ListField(const SensorSettings& record, int sensor0Id)
+{
+    switch (sensor0Id) {
+    case ID_MIDI_CHANNEL: return record.midiChannel;
+    case ID_MIDI_MESSAGE: return record.midiMessage;
+    case ID_MIDI_CC: return record.midiCC;
+    case ID_JACK_POLARITY: return record.jackPolarity;
+    default: return 0;
+    }
+}
+
+// The list's entry at `index`, or the number where the list has no such entry.
+wxString EntryText(const wxItemContainer& list, int index)
+{
+    if (index >= 0 && static_cast<unsigned>(index) < list.GetCount())
+        return list.GetString(static_cast<unsigned>(index));
+    return wxString::Format("%d", index);
+}
+
 }  // namespace
 
 void MidiMainFrame::RefreshControlHelp()
 {
     for (int s = 0; s < SENSOR_COUNT; ++s) {
-        for (int k = 0; k < PARAMETER_COUNT; ++k)
-            if (sliders[s][k])
-                SetToolTipText(sliders[s][k], SliderToolTip(k, sliders[s][k]->GetValue()));
+        // A control whose value the unit does not store says what it stores.
+        const SensorSettings* stored = storedInUnit && sensors[s].active ? &(*storedInUnit)[s] : nullptr;
+        for (int k = 0; k < PARAMETER_COUNT; ++k) {
+            if (!sliders[s][k])
+                continue;
+            const int value = sliders[s][k]->GetValue();
+            wxString text = SliderToolTip(k, value);
+            if (stored && stored->parameters[k] != value)
+                text += "\n" + StoredInUnitLine(wxString::Format("%d", stored->parameters[k]));
+            SetToolTipText(sliders[s][k], text);
+        }
         // Found as the common base of the list controls, whichever kind they are.
         for (const int id : LIST_IDS) {
             wxWindow* window = FindWindow(SensorControlId(id, s));
-            if (auto* list = dynamic_cast<wxItemContainer*>(window))
-                SetToolTipText(window, ListToolTip(id, list->GetStringSelection()));
+            auto* list = dynamic_cast<wxItemContainer*>(window);
+            if (!list)
+                continue;
+            wxString text = ListToolTip(id, list->GetStringSelection());
+            if (stored && ListField(*stored, id) != ListField(sensors[s], id))
+                text += "\n" + StoredInUnitLine(EntryText(*list, ListField(*stored, id)));
+            SetToolTipText(window, text);
         }
     }
 }

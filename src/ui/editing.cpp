@@ -14,11 +14,40 @@ namespace {
 
 constexpr char MODIFIED_MARK = '*';
 
+// The label of the list with this identifier, naming its step in the edit history.
+const char* ListLabel(int id)
+{
+    for (int s = 0; s < SENSOR_COUNT; ++s) {
+        const int sensor0Id = id - SENSOR_ID_STRIDE * s;
+        switch (sensor0Id) {
+        case ID_MIDI_CHANNEL: return MIDI_CHANNEL_LABEL;
+        case ID_MIDI_MESSAGE: return MIDI_MESSAGE_LABEL;
+        case ID_MIDI_CC: return MIDI_CC_LABEL;
+        case ID_JACK_POLARITY: return JACK_POLARITY_LABEL;
+        default: break;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 void MidiMainFrame::OnSliderChanged(wxCommandEvent& event)
 {
     ShowSliderStatus(event.GetId());
+    ValuesEdited();
+    // A drag or a burst of keys on one slider is one step: the slider is the burst's key.
+    for (int s = 0; s < SENSOR_COUNT; ++s) {
+        const int k = event.GetId() - SensorControlId(ID_FIRST_SLIDER, s);
+        if (k >= 0 && k < PARAMETER_COUNT) {
+            RecordStep(wxGetTranslation(PARAMETER_LABELS[k]), event.GetId());
+            return;
+        }
+    }
+}
+
+void MidiMainFrame::ValuesEdited()
+{
     UpdateCurves();
     uploadTimer.StartOnce(UPLOAD_DELAY_MS);
     makePermanentButton->Enable();
@@ -27,7 +56,7 @@ void MidiMainFrame::OnSliderChanged(wxCommandEvent& event)
     // A title that names a preset gets one modification mark; the bare title never does.
     if (titleNamesPreset && !modified) {
         modified = true;
-        SetTitle(GetTitle() + MODIFIED_MARK);
+        SetTitle(presetTitle + MODIFIED_MARK);
     }
 }
 
@@ -38,12 +67,13 @@ void MidiMainFrame::ShowBaseTitle()
     modified = false;
 }
 
-void MidiMainFrame::OnListSelected(wxCommandEvent&)
+void MidiMainFrame::OnListSelected(wxCommandEvent& event)
 {
     if (mainPanel->Validate() && mainPanel->TransferDataFromWindow()) {
         uploadTimer.StartOnce(UPLOAD_DELAY_MS);
         makePermanentButton->Enable();
         ownValues = true;
+        RecordStep(wxGetTranslation(ListLabel(event.GetId())));
     } else {
         mainPanel->TransferDataToWindow();
     }
@@ -63,8 +93,8 @@ void MidiMainFrame::OnResetSensitivity(wxCommandEvent& event)
         return;
     for (int k = 0; k < PARAMETER_COUNT; ++k)
         sliders[sensor][k]->SetValue(DEFAULT_SENSITIVITY[k]);
-    wxCommandEvent none;
-    OnSliderChanged(none);
+    ValuesEdited();
+    RecordStep(wxGetTranslation(RESET_SENSITIVITY_STEP));
 }
 
 void MidiMainFrame::OnMenuExit(wxCommandEvent&) { Close(true); }

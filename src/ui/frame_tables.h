@@ -35,14 +35,14 @@ constexpr int LOG_PANE_HEIGHT = 80;
 
 // The sensor page's labels with their mnemonics: Alt with the letter after "&" moves the
 // focus to the control. In each language no letter is used twice on the page or its buttons,
-// and none by the menu bar's titles (File, View, Pedal, Help); the translations choose their
+// and none by the menu bar's titles (File, Edit, View, Pedal, Help); the translations choose their
 // own letters. In parameter order, then the lists' rows.
 constexpr std::array<const char*, PARAMETER_COUNT> PARAMETER_PAGE_LABELS = {
     N_("&Bending"),  N_("S&ymmetry"), N_("Sens&or Min"),     N_("Sensor Ma&x"),
     N_("MIDI M&in"), N_("MIDI M&ax"), N_("A&ttack Filter"), N_("&Decay Filter"),
 };
 constexpr const char* MIDI_CHANNEL_PAGE_LABEL = N_("MIDI Cha&nnel");
-constexpr const char* MIDI_MESSAGE_PAGE_LABEL = N_("MIDI M&essage");
+constexpr const char* MIDI_MESSAGE_PAGE_LABEL = N_("MIDI Messa&ge");
 constexpr const char* MIDI_CC_PAGE_LABEL = N_("MIDI &CC");
 constexpr const char* JACK_POLARITY_PAGE_LABEL = N_("&Jack Polarity");
 
@@ -52,3 +52,12 @@ constexpr int COLUMN_SCROLL_STEP = 10;
 // Tab image: a stroke in the sensor's curve colour.
 constexpr int TAB_IMAGE_WIDTH = 15;
 constexpr int TAB_IMAGE_HEIGHT = 10;
+
+// Names of the edit history's steps that are not named after a control ("Undo Calibration"),
+// translated where the step is recorded.
+// TRANSLATORS: the names of steps follow "Undo " and "Redo " in the Edit menu.
+constexpr const char* RESET_SENSITIVITY_STEP = N_("Reset sensitivity");
+constexpr const char* LOAD_PRESET_STEP = N_("Load preset %s");  // the preset's name
+constexpr const char* RECONNECTION_STEP = N_("Reconnection");
+constexpr const char* CALIBRATION_STEP = N_("Calibration");
+constexpr const char* REVERT_TO_STORED_STEP = N_("Revert to stored settings");

@@ -27,6 +27,9 @@ enum : int {
     ID_CALIBRATE = 6102,
     ID_STATUS_TIMER = 6103,
     ID_SHOW_VALUES = 6104,
+    // The Edit menu (undo and redo are the stock identifiers).
+    ID_REVERT_TO_STORED = 6105,
+    ID_BURST_TIMER = 6106,
 };
 
 inline int SensorControlId(int sensor0Id, int sensor) { return sensor0Id + SENSOR_ID_STRIDE * sensor; }

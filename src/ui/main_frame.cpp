@@ -192,7 +192,8 @@ void FitToWorkArea(wxFrame* frame, wxWindow* panel, wxScrolledWindow* column, wx
 }  // namespace
 
 MidiMainFrame::MidiMainFrame()
-    : worker(std::make_unique<UnitWorker>(
+    : history([this](const SensorArray& values) { ShowEditValues(values); }, EDIT_HISTORY_STEPS),
+      worker(std::make_unique<UnitWorker>(
           std::make_unique<UnitSession>(),
           [this](UnitWorker::Continuation continuation) { DeliverUnitResult(std::move(continuation)); })),
       config(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, PrepareUserConfigFile()),
@@ -204,6 +205,7 @@ MidiMainFrame::MidiMainFrame()
 
 MidiMainFrame::MidiMainFrame(const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE),
+      history([this](const SensorArray& values) { ShowEditValues(values); }, EDIT_HISTORY_STEPS),
       worker(std::make_unique<UnitWorker>(
           std::make_unique<UnitSession>(),
           [this](UnitWorker::Continuation continuation) { DeliverUnitResult(std::move(continuation)); })),
@@ -308,6 +310,7 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
 
     StartupConnection();
     UpdateCurves();
+    shownValues = sensors;
 }
 
 MidiMainFrame::~MidiMainFrame()
@@ -348,6 +351,7 @@ void MidiMainFrame::BuildMenuBar()
 
     auto* menuBar = new wxMenuBar;
     menuBar->Append(fileMenu, _("&File"));
+    menuBar->Append(BuildEditMenu(), _("&Edit"));
     menuBar->Append(viewMenu, _("&View"));
     menuBar->Append(BuildPedalMenu(), _("&Pedal"));
     menuBar->Append(helpMenu, _("&Help"));

@@ -26,6 +26,7 @@
 #include "controller/unit_info.h"
 #include "controller/unit_lock.h"
 #include "controller/unit_worker.h"
+#include "ui/edit_history.h"
 #include "ui/failure_streak.h"
 
 class wxButton;
@@ -123,8 +124,28 @@ private:
     // Moves the Sensor Min and Sensor Max sliders of one sensor as one edit.
     void SetSensorRange(int sensor, int32_t sensorMin, int32_t sensorMax);
 
+    // the Edit menu and the edit history (ui/edit_menu.cpp)
+    wxMenu* BuildEditMenu();
+    // Records the change the window now shows as a step named `name`; with a burst key
+    // (the slider's identifier) the step grows with further changes of that control.
+    void RecordStep(const wxString& name, int burstKey = 0);
+    // The window's values change without a step of their own (a read-back of the unit).
+    void ValuesReplaced();
+    // Sets the records' stored fields and the controls to these values; raises no event.
+    void SetControlValues(const SensorArray& values);
+    // Shows values from the history, as an edit of the user's would.
+    void ShowEditValues(const SensorArray& values);
+    void OnUndo(wxCommandEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnRevertToStored(wxCommandEvent& event);
+    void OnUpdateRevertToStored(wxUpdateUIEvent& event);
+    void OnBurstTimer(wxTimerEvent& event);
+    void OnSliderReleased(wxScrollEvent& event);
+
     // editing (ui/editing.cpp)
     void OnSliderChanged(wxCommandEvent& event);
+    // What every edit brings: the curve, the upload 250 ms later, "Make permanent", the mark.
+    void ValuesEdited();
     void OnListSelected(wxCommandEvent& event);
     void OnUpdateMidiCcList(wxUpdateUIEvent& event);
     void OnResetSensitivity(wxCommandEvent& event);
@@ -144,6 +165,16 @@ private:
     bool titleNamesPreset = false;
     bool modified = false;    // edited since the preset in the title was loaded or saved
     bool ownValues = false;   // edited or loaded since the unit's stored settings were read
+    wxString presetTitle;     // the title naming the preset, without the mark
+    SensorArray presetValues{};  // the values as the preset in the title was loaded or saved
+
+    // Undo and redo. `shownValues` are the values as of the newest change the history knows
+    // of: the next step's values before it.
+    EditHistory history;
+    SensorArray shownValues{};
+    wxTimer burstTimer;  // ends a burst of changes of one slider a second after the last
+    // What the unit reported as stored: its last read-back or the verified make-permanent.
+    std::optional<SensorArray> storedInUnit;
 
     // Supervision state.
     FailureStreak openFailures;      // a unit that refuses to open

@@ -35,12 +35,18 @@ void MidiMainFrame::OnMakePermanent(wxCommandEvent&)
         [this, snapshot = sensors](UnitSession& session) -> UnitWorker::Continuation {
             std::string differences;
             std::string failure;
+            std::optional<SensorArray> stored;
             try {
                 differences = session.StorePermanently(snapshot);
+                stored = session.State().Stored();  // what the check read back
             } catch (const std::exception& e) {
                 failure = e.what();
             }
-            return [this, snapshot, differences, failure] {
+            return [this, snapshot, differences, failure, stored] {
+                if (stored) {
+                    storedInUnit = stored;
+                    RefreshControlHelp();
+                }
                 if (!failure.empty()) {
                     wxLogMessage("%s", ControllerErrorLine(DisplayText(failure)));
                 } else if (!differences.empty()) {

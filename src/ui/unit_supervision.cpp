@@ -22,6 +22,7 @@
 #include "controller/unit_session.h"
 #include "plot/xyplot.h"
 #include "ui/display_text.h"
+#include "ui/frame_tables.h"
 #include "ui/ids.h"
 #include "ui/main_frame.h"
 #include "ui/unit_log_lines.h"
@@ -44,14 +45,6 @@ namespace {
 void LogLine(const wxString& text)
 {
     wxLogMessage("%s", text);
-}
-
-bool AnyStoredFieldDiffers(const SensorArray& a, const SensorArray& b)
-{
-    for (int s = 0; s < SENSOR_COUNT; ++s)
-        if (a[s].active && !SameStoredFields(a[s], b[s]))
-            return true;
-    return false;
 }
 
 }  // namespace
@@ -272,18 +265,19 @@ bool MidiMainFrame::FinishConnection(const ConnectOutcome& outcome)
 
     // Connecting never uploads: the unit's stored settings replace the window's values.
     // When those were the user's own (edits, a loaded preset), that is said.
-    const bool replacesOwnValues = ownValues && AnyStoredFieldDiffers(sensors, outcome.stored);
-    for (int s = 0; s < SENSOR_COUNT; ++s)
-        if (sensors[s].active)
-            CopyStoredFields(outcome.stored[s], sensors[s]);
+    const bool changesValues = AnyStoredFieldDiffers(sensors, outcome.stored);
+    const bool replacesOwnValues = ownValues && changesValues;
+    // Setting a slider from code raises no change event: nothing is uploaded.
+    SetControlValues(outcome.stored);
+    storedInUnit = outcome.stored;
+    // What the read-back replaced comes back with one undo, unless it replaced no more
+    // than the values the window started with.
+    if (changesValues && (ownValues || !history.Empty()))
+        RecordStep(wxGetTranslation(RECONNECTION_STEP));
+    else
+        ValuesReplaced();
     ownValues = false;
     connected = true;
-    // Setting a slider from code raises no change event: nothing is uploaded.
-    for (int s = 0; s < SENSOR_COUNT; ++s)
-        if (sensors[s].active)
-            for (int j = 0; j < PARAMETER_COUNT; ++j)
-                sliders[s][j]->SetValue(sensors[s].parameters[j]);
-    mainPanel->TransferDataToWindow();
 
     LogLine(wxString::Format(_("%s connected"), name));
     if (replacesOwnValues) {

@@ -1,5 +1,5 @@
 // Help on the sensor page's controls: every slider and list explains itself in a tooltip that
-// ends with its current value, kept current through edits and the unit's read-back; a slider
+// gives its current value, kept current through edits and the unit's read-back; a slider
 // moved by mouse or keys shows its value in the status bar for a while.
 #include <wx/ctrlsub.h>
 #include <wx/uiaction.h>
@@ -14,10 +14,14 @@ constexpr int LIST_IDS[] = {ID_MIDI_CHANNEL, ID_MIDI_MESSAGE, ID_MIDI_CC, ID_JAC
 
 using ControlHelpTest = ControllerTest;
 
-std::string Ending(const wxString& text)
+// The tooltip's line with the control's current value (a line saying what the unit stores
+// may follow it).
+std::string NowLine(const wxString& text)
 {
-    const int line = text.Find('\n', true);
-    return line == wxNOT_FOUND ? std::string() : text.Mid(static_cast<std::size_t>(line) + 1).utf8_string();
+    const int line = text.Find("\nNow: ");
+    if (line == wxNOT_FOUND)
+        return {};
+    return text.Mid(static_cast<std::size_t>(line) + 1).BeforeFirst('\n').utf8_string();
 }
 
 void ExpectToolTipsShowTheValues(MidiMainFrame* frame)
@@ -26,18 +30,18 @@ void ExpectToolTipsShowTheValues(MidiMainFrame* frame)
     for (int k = 0; k < PARAMETER_COUNT; ++k) {
         const wxString tip = probe.Slider(k)->GetToolTipText();
         EXPECT_GT(tip.length(), 40u) << PARAMETER_LABELS[k];  // a sentence, then the value
-        EXPECT_EQ(Ending(tip), "Now: " + std::to_string(probe.Slider(k)->GetValue()) + " of 254")
+        EXPECT_EQ(NowLine(tip), "Now: " + std::to_string(probe.Slider(k)->GetValue()) + " of 254")
             << PARAMETER_LABELS[k];
     }
     for (const int id : LIST_IDS) {
         wxWindow* window = frame->FindWindow(SensorControlId(id, 0));
         auto* list = dynamic_cast<wxItemContainer*>(window);
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(Ending(window->GetToolTipText()), "Now: " + list->GetStringSelection().utf8_string()) << id;
+        EXPECT_EQ(NowLine(window->GetToolTipText()), "Now: " + list->GetStringSelection().utf8_string()) << id;
     }
 }
 
-TEST_F(ControlHelpTest, EveryControlsToolTipEndsWithItsCurrentValue)
+TEST_F(ControlHelpTest, EveryControlsToolTipGivesItsCurrentValue)
 {
     MainFrameProbe probe(frame);
     {
@@ -50,7 +54,7 @@ TEST_F(ControlHelpTest, EveryControlsToolTipEndsWithItsCurrentValue)
         probe.DragSlider(PARAM_ATTACK_FILTER, 172);
         probe.PickListEntry(ID_MIDI_CHANNEL, 3);
         probe.PickListEntry(ID_JACK_POLARITY, 0);
-        EXPECT_EQ(Ending(probe.Slider(PARAM_ATTACK_FILTER)->GetToolTipText()), "Now: 172 of 254");
+        EXPECT_EQ(NowLine(probe.Slider(PARAM_ATTACK_FILTER)->GetToolTipText()), "Now: 172 of 254");
         ExpectToolTipsShowTheValues(frame);
     }
     {

@@ -155,16 +155,20 @@ TEST_F(WindowTest, MenusStatusBarAndLogPane)
 {
     MainFrameProbe probe(frame);
     wxMenuBar* bar = frame->GetMenuBar();
-    ASSERT_EQ(bar->GetMenuCount(), 4u);
+    ASSERT_EQ(bar->GetMenuCount(), 5u);
     EXPECT_EQ(bar->GetMenuLabel(0), "&File");
-    EXPECT_EQ(bar->GetMenuLabel(1), "&View");
-    EXPECT_EQ(bar->GetMenuLabel(2), "&Pedal");
-    EXPECT_EQ(bar->GetMenuLabel(3), "&Help");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&Edit");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&View");
+    EXPECT_EQ(bar->GetMenuLabel(3), "&Pedal");
+    EXPECT_EQ(bar->GetMenuLabel(4), "&Help");
 
     const std::tuple<int, const char*, const char*> items[] = {
         {wxID_OPEN, "&Load Preset", "Load preset"},
         {wxID_SAVE, "&Save Preset", "Save preset"},
         {wxID_EXIT, "E&xit", "Quit this program"},
+        {wxID_UNDO, "&Undo", "Undo the last change"},
+        {wxID_REDO, "&Redo", "Redo the last change undone"},
+        {ID_REVERT_TO_STORED, "Re&vert to stored settings", "Set every control to the settings stored in the unit"},
         {ID_ALWAYS_ON_TOP, "Always on &Top", "Toggle 'Always on Top' feature"},
         {ID_MENU_MAKE_PERMANENT, "&Make permanent", "Store the current settings in the unit"},
         {ID_CHOOSE_UNIT, "&Choose unit...", "Choose which of the attached units to use"},

@@ -70,8 +70,14 @@ protected:
     }
 };
 
-constexpr const char* MENU_TITLES[] = {"&File", "&View", "&Pedal", "&Help"};
+constexpr const char* MENU_TITLES[] = {"&File", "&Edit", "&View", "&Pedal", "&Help"};
 constexpr int LIST_IDS[] = {ID_MIDI_CHANNEL, ID_MIDI_MESSAGE, ID_MIDI_CC, ID_JACK_POLARITY};
+
+// Whether a tooltip has this line.
+bool HasLine(const wxString& tip, const wxString& line)
+{
+    return ("\n" + tip + "\n").Contains("\n" + line + "\n");
+}
 
 // The mnemonic of a label: its letter after "&", upper case; 0 when it has none.
 wxChar Mnemonic(const wxString& label)
@@ -102,16 +108,20 @@ TEST_P(TranslatedWindowTest, MenusLabelsTooltipsAndTheLogAreInTheLanguage)
     ExpectInTheLanguage(Probe().Plot()->GetName(), "Sensitivity");  // the plot's title
 
     // A slider's tooltip: what it does, then its value; a list's: what it does, then its entry.
-    Probe().DragSlider(PARAM_BENDING, 200);
+    Probe().DragSlider(PARAM_BENDING, 180);
     const wxString sliderTip = Probe().Slider(PARAM_BENDING)->GetToolTipText();
-    EXPECT_TRUE(sliderTip.EndsWith("\n" + wxString::Format(wxGetTranslation("Now: %d of %d"), 200, PARAMETER_MAX)))
+    EXPECT_TRUE(HasLine(sliderTip, wxString::Format(wxGetTranslation("Now: %d of %d"), 180, PARAMETER_MAX)))
         << sliderTip;
     EXPECT_EQ(sliderTip.StartsWith("Bends the response curve."), English()) << sliderTip;
+    // The edit history names the step in the language, after the toolkit's own "Undo".
+    const wxString undo = bar->FindItem(wxID_UNDO)->GetItemLabel();
+    EXPECT_TRUE(undo.Contains(" " + wxString::FromUTF8(Translate("Bending")))) << undo;
+    EXPECT_EQ(undo.StartsWith("&Undo "), English()) << undo;
     Probe().PickListEntry(ID_MIDI_MESSAGE, 3);
     const wxString listTip = Probe().List(ID_MIDI_MESSAGE)->GetToolTipText();
-    EXPECT_TRUE(listTip.EndsWith("\n" + wxString::Format(wxGetTranslation("Now: %s"), wxGetTranslation("Pitch Bend Down"))))
+    EXPECT_TRUE(HasLine(listTip, wxString::Format(wxGetTranslation("Now: %s"), wxGetTranslation("Pitch Bend Down"))))
         << listTip;
-    EXPECT_EQ(listTip.EndsWith("\nNow: Pitch Bend Down"), English()) << listTip;
+    EXPECT_EQ(HasLine(listTip, "Now: Pitch Bend Down"), English()) << listTip;
 
     // The window's own lines, and one that the unit session (toolkit-free) words.
     const std::vector<std::string> log = Messages();
@@ -153,6 +163,8 @@ TEST_P(TranslatedWindowTest, EveryLabelHasAMnemonicAndNoneClashes)
     for (size_t m = 0; m < bar->GetMenuCount(); ++m) {
         std::map<wxChar, wxString> items;
         for (wxMenuItem* item : bar->GetMenu(m)->GetMenuItems()) {
+            if (item->IsSeparator())
+                continue;
             const wxChar letter = Mnemonic(item->GetItemLabel());
             EXPECT_NE(letter, 0) << item->GetItemLabel() << " has no mnemonic";
             EXPECT_EQ(items.count(letter), 0u) << item->GetItemLabel() << " shares its mnemonic with " << items[letter];
@@ -184,7 +196,7 @@ TEST_P(TranslatedWindowTest, NoLabelIsCutAndEachListsTooltipShowsItsWholeEntry)
         Probe().UploadTimer().Stop();
         Probe().PickListEntry(id, longest);
         const wxString tip = list->GetToolTipText();
-        EXPECT_TRUE(tip.EndsWith(list->GetString(longest))) << tip;
+        EXPECT_TRUE(HasLine(tip, wxString::Format(wxGetTranslation("Now: %s"), list->GetString(longest)))) << tip;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
@@ -73,6 +74,23 @@ struct MainFrameProbe {
     }
 
     bool SavePresetTo(const wxString& path) const { return frame->SavePresetTo(path); }
+
+    // A menu item as the user finds it on opening its menu: label without mnemonic and
+    // accelerator ("Undo Bending"), and whether it is enabled.
+    wxString MenuLabel(int id) const
+    {
+        wxMenuItem* item = frame->GetMenuBar()->FindItem(id);
+        return item ? item->GetItemLabelText() : wxString();
+    }
+    bool MenuEnabled(int id) const
+    {
+        wxMenu* menu = nullptr;
+        wxMenuItem* item = frame->GetMenuBar()->FindItem(id, &menu);
+        if (!item)
+            return false;
+        menu->UpdateUI(frame);
+        return item->IsEnabled();
+    }
 
     // Presses a button or menu command of the window, and waits for what it asked of the unit.
     void Command(wxEventType type, int id) const

@@ -159,6 +159,8 @@ TEST_F(CalibrationTest, ProposalTakesHeelToTheBottomAndToeToTheTopOfTheOutput)
         SCOPED_TRACE(reversed ? "reversed pedal" : "pedal forwards");
         vp::SetPedalReversed(unit, reversed);
 
+        const int sensorMinBefore = probe.Slider(PARAM_SENSOR_MIN)->GetValue();
+        const int sensorMaxBefore = probe.Slider(PARAM_SENSOR_MAX)->GetValue();
         std::optional<CalibrationProposal> proposal;
         std::unique_ptr<KeyThatEnds> enter;
         OnNextModalDialog([&](wxDialog* d) {
@@ -192,9 +194,11 @@ TEST_F(CalibrationTest, ProposalTakesHeelToTheBottomAndToeToTheTopOfTheOutput)
             for (const int reading : LatestReadings(unit, 10))
                 EXPECT_LE(std::abs(reading - expected), 1) << "pedal at " << position;
         }
-        // Back to the stored range for the next case.
-        probe.DragSlider(PARAM_SENSOR_MIN, STORED_PARAMETERS[PARAM_SENSOR_MIN]);
-        probe.DragSlider(PARAM_SENSOR_MAX, STORED_PARAMETERS[PARAM_SENSOR_MAX]);
+        // Apply is one step: one undo takes both sliders back, for the next case too.
+        EXPECT_EQ(probe.MenuLabel(wxID_UNDO), "Undo Calibration");
+        probe.Command(wxEVT_MENU, wxID_UNDO);
+        EXPECT_EQ(probe.Slider(PARAM_SENSOR_MIN)->GetValue(), sensorMinBefore);
+        EXPECT_EQ(probe.Slider(PARAM_SENSOR_MAX)->GetValue(), sensorMaxBefore);
         RunEventLoopUntil([&] { return !probe.UploadTimer().IsRunning() && !probe.UnitBusy(); }, 5000);
     }
 }

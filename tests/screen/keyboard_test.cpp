@@ -12,47 +12,19 @@
 
 #include "harness/frame_probe.h"
 #include "screen/focus_watch.h"
+#include "screen/real_input.h"
 #include "harness/gui_harness.h"
 #include "ui/frame_tables.h"
 
 namespace {
 
-class KeyboardTest : public MainFrameTest {
+class KeyboardTest : public MainFrameTest, protected RealInput {
 protected:
     void SetUp() override
     {
         MainFrameTest::SetUp();
-        // Without a window manager the keyboard goes to the window under the pointer.
-        const wxRect onScreen = frame->GetScreenRect();
-        input.MouseMove(onScreen.GetX() + onScreen.GetWidth() / 2, onScreen.GetY() + onScreen.GetHeight() / 2);
-        frame->Raise();
-        RunEventLoopFor(150);
+        TakeKeyboard(frame);
     }
-
-    void Focus(wxWindow* window)
-    {
-        window->SetFocus();
-        RunEventLoopFor(50);
-        ASSERT_EQ(wxWindow::FindFocus(), window) << window->GetName();
-    }
-
-    void Press(int key, int modifiers = wxMOD_NONE)
-    {
-        input.Char(key, modifiers);
-        RunEventLoopFor(80);
-    }
-
-    // Turns the mouse wheel over a window: one notch up or down.
-    void Wheel(wxWindow* window, bool up)
-    {
-        const wxRect onScreen = window->GetScreenRect();
-        input.MouseMove(onScreen.GetX() + onScreen.GetWidth() / 2, onScreen.GetY() + onScreen.GetHeight() / 2);
-        RunEventLoopFor(50);
-        ASSERT_EQ(std::system(up ? "xdotool click 4" : "xdotool click 5"), 0);
-        RunEventLoopFor(80);
-    }
-
-    wxUIActionSimulator input;
 };
 
 TEST_F(KeyboardTest, EveryListIsOneTabStopAndItsArrowKeysPickTheNextOrPreviousEntry)

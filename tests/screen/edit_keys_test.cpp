@@ -1,0 +1,95 @@
+// Undo and redo by real keys and a real mouse drag, on an X server of this test's own:
+// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y from a slider and from a list, a burst of arrow keys as one
+// step, and a drag that rests while the button is held as one step.
+#include "gui/controller_fixture.h"
+#include "screen/real_input.h"
+#include "ui/edit_history.h"
+
+namespace {
+
+class EditKeysTest : public ControllerTest, protected RealInput {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        TakeKeyboard(frame);
+    }
+};
+
+TEST_F(EditKeysTest, ArrowKeysInQuickSuccessionAreOneStepAndTheShortcutsUndoAndRedoIt)
+{
+    const MainFrameProbe probe = Probe();
+    wxSlider* bending = probe.Slider(PARAM_BENDING);
+    const int start = bending->GetValue();
+    Focus(bending);
+    for (int n = 0; n < 3; ++n)
+        Press(WXK_RIGHT);
+    const int moved = bending->GetValue();
+    ASSERT_EQ(moved, start + 3);
+
+    Shortcut("ctrl+z");
+    EXPECT_EQ(bending->GetValue(), start) << "the three presses are one step";
+    Shortcut("ctrl+shift+z");
+    EXPECT_EQ(bending->GetValue(), moved);
+    Shortcut("ctrl+z");
+    EXPECT_EQ(bending->GetValue(), start);
+    Shortcut("ctrl+y");
+    EXPECT_EQ(bending->GetValue(), moved);
+
+    // From a list, whose drop-down has the focus inside GTK's widget.
+    wxChoice* channel = probe.List(ID_MIDI_CHANNEL);
+    const int entry = channel->GetSelection();
+    channel->SetFocus();
+    RunEventLoopFor(50);
+    Press(WXK_UP);
+    ASSERT_NE(channel->GetSelection(), entry);
+    Shortcut("ctrl+z");
+    EXPECT_EQ(channel->GetSelection(), entry);
+    Shortcut("ctrl+z");
+    EXPECT_EQ(bending->GetValue(), start);
+}
+
+TEST_F(EditKeysTest, KeyPressesASecondApartAreStepsOfTheirOwn)
+{
+    wxSlider* symmetry = Probe().Slider(PARAM_SYMMETRY);
+    const int start = symmetry->GetValue();
+    Focus(symmetry);
+    Press(WXK_RIGHT);
+    RunEventLoopFor(EDIT_BURST_MS + 200);
+    Press(WXK_RIGHT);
+    Shortcut("ctrl+z");
+    EXPECT_EQ(symmetry->GetValue(), start + 1);
+    Shortcut("ctrl+z");
+    EXPECT_EQ(symmetry->GetValue(), start);
+}
+
+TEST_F(EditKeysTest, ADragFromPressToReleaseIsOneStepHoweverLongItRests)
+{
+    wxSlider* midiMin = Probe().Slider(PARAM_MIDI_MIN);
+    const int start = midiMin->GetValue();
+    PointAt(midiMin, 0.3);
+    input.MouseDown();
+    RunEventLoopFor(80);
+    PointAt(midiMin, 0.5);
+    RunEventLoopFor(EDIT_BURST_MS + 300);  // resting, the button held
+    PointAt(midiMin, 0.7);
+    const int dragged = midiMin->GetValue();
+    input.MouseUp();
+    RunEventLoopFor(80);
+    ASSERT_NE(dragged, start);
+
+    // The next drag is a step of its own, however soon it follows.
+    input.MouseDown();
+    RunEventLoopFor(80);
+    PointAt(midiMin, 0.9);
+    input.MouseUp();
+    RunEventLoopFor(80);
+    ASSERT_NE(midiMin->GetValue(), dragged);
+
+    Probe().Command(wxEVT_MENU, wxID_UNDO);
+    EXPECT_EQ(midiMin->GetValue(), dragged);
+    Probe().Command(wxEVT_MENU, wxID_UNDO);
+    EXPECT_EQ(midiMin->GetValue(), start);
+}
+
+}  // namespace
