@@ -26,7 +26,6 @@ target_compile_definitions(brk_gui PUBLIC BRK_README_PATH="${CMAKE_INSTALL_PREFI
 # package needs the program alone, and packaging/build-deb.sh builds it.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
-set(BRK_APP_ID "org.brannick.MidiPedal")
 set(BRK_INSTALL_COMPONENT brk_runtime)
 # udev reads rules only from /usr/lib/udev/rules.d and /etc/udev/rules.d. With
 # the /usr prefix (and in the package) this relative path is the former; with
@@ -39,9 +38,9 @@ set(BRK_UDEV_RULES_DIR "lib/udev/rules.d" CACHE STRING
 include(${CMAKE_CURRENT_LIST_DIR}/udev_rule.cmake)
 
 set(BRK_DATA_DIR "${CMAKE_SOURCE_DIR}/data")
-set(BRK_GENERATED_DATA_DIR "${CMAKE_BINARY_DIR}/data")
+# The metainfo with the USB ids filled in; cmake/translations.cmake adds its translations.
 configure_file("${BRK_DATA_DIR}/${BRK_APP_ID}.metainfo.xml.in"
-               "${BRK_GENERATED_DATA_DIR}/${BRK_APP_ID}.metainfo.xml" @ONLY)
+               "${BRK_GENERATED_DATA_DIR}/${BRK_APP_ID}.metainfo.xml.in" @ONLY)
 
 # brk-pedal's manual page, compressed as Debian ships manual pages (-n: no name or time
 # stamp in it, so that the same page gives the same bytes).
@@ -60,12 +59,16 @@ install(FILES "${BRK_GENERATED_DATA_DIR}/brk-pedal.1.gz"
         DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT ${BRK_INSTALL_COMPONENT})
 install(FILES "${BRK_DATA_DIR}/brk-pedal.bash-completion" RENAME brk-pedal
         DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions" COMPONENT ${BRK_INSTALL_COMPONENT})
-install(FILES "${BRK_DATA_DIR}/${BRK_APP_ID}.desktop"
+install(FILES "${BRK_DESKTOP_ENTRY}"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications" COMPONENT ${BRK_INSTALL_COMPONENT})
 install(FILES "${BRK_DATA_DIR}/${BRK_APP_ID}.mime.xml" RENAME "${BRK_APP_ID}.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/mime/packages" COMPONENT ${BRK_INSTALL_COMPONENT})
-install(FILES "${BRK_GENERATED_DATA_DIR}/${BRK_APP_ID}.metainfo.xml"
+install(FILES "${BRK_METAINFO}"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo" COMPONENT ${BRK_INSTALL_COMPONENT})
+foreach(language ${BRK_LANGUAGES})
+  install(FILES "${BRK_CATALOG_DIR}/${language}/LC_MESSAGES/brk-midi-pedal.mo"
+          DESTINATION "${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES" COMPONENT ${BRK_INSTALL_COMPONENT})
+endforeach()
 foreach(size 16 32 48 256)
   install(FILES "${BRK_DATA_DIR}/icons/brk-midi-pedal-${size}.png" RENAME brk-midi-pedal.png
           DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"

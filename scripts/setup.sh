@@ -1,12 +1,16 @@
 # Shared by ./run and ./test: installs the Debian packages the project needs and builds it.
 
-# What building and running the program needs.
-BRK_RUN_PACKAGES=(libwxgtk3.2-dev libhidapi-dev libglib2.0-dev libcli11-dev nlohmann-json3-dev cmake g++ pkg-config)
+# What building and running the program needs (gettext compiles the catalogs; wx3.2-i18n holds
+# the toolkit's own translations: file chooser, standard buttons).
+BRK_RUN_PACKAGES=(libwxgtk3.2-dev libhidapi-dev libglib2.0-dev libcli11-dev nlohmann-json3-dev cmake g++ pkg-config
+                  gettext wx3.2-i18n)
 # Building the Debian package (./run --package) adds these.
 BRK_PACKAGE_PACKAGES=(dpkg-dev file)
-# The test suite, the fuzz targets, the benchmarks and the desktop checks add these.
+# The test suite, the fuzz targets, the benchmarks and the desktop checks add these (locales:
+# the sources from which the tests generate de_DE.UTF-8 and the others for themselves).
 BRK_TEST_PACKAGES=("${BRK_RUN_PACKAGES[@]}" "${BRK_PACKAGE_PACKAGES[@]}" xvfb xauth xdotool imagemagick x11-utils
-                   libgtest-dev libbenchmark-dev libx11-dev clang libclang-rt-14-dev desktop-file-utils appstream)
+                   libgtest-dev libbenchmark-dev libx11-dev clang libclang-rt-14-dev desktop-file-utils appstream
+                   locales)
 
 # brk_install_packages PACKAGE...: installs those that are missing.
 brk_install_packages() {

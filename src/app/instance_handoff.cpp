@@ -7,6 +7,7 @@
 #include <wx/msgdlg.h>
 #include <wx/snglinst.h>
 #include <wx/toplevel.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include "app/handoff_service.h"
@@ -15,6 +16,7 @@
 #include "util/runtime_dir.h"
 #include "ui/main_frame.h"
 #include "ui/modal_dialog_watch.h"
+#include "util/translation.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ constexpr const char* SOCKET_SUFFIX = ".socket";
 constexpr int REPLY_TIMEOUT_MS = 5000;
 
 constexpr const char* BUSY_TEXT =
-    "Sorry, the existing instance may be too busy to respond.\nPlease close any open dialogs and retry.";
+    N_("Sorry, the existing instance may be too busy to respond.\nPlease close any open dialogs and retry.");
 
 }  // namespace
 
@@ -94,7 +96,7 @@ void HandOverToRunningInstance(const wxString& servicePath, const wxString& path
     const std::optional<HandoffReply> reply =
         RequestHandoff(servicePath.utf8_string(), path.utf8_string(), REPLY_TIMEOUT_MS);
     if (reply != HandoffReply::ok)
-        wxMessageBox(BUSY_TEXT, BASE_TITLE, wxOK | wxICON_INFORMATION);
+        wxMessageBox(wxGetTranslation(BUSY_TEXT), BASE_TITLE, wxOK | wxICON_INFORMATION);
 }
 
 std::unique_ptr<HandoffServer> OfferHandoffService(const wxString& servicePath, RaiseWindow raise)

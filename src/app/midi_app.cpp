@@ -5,9 +5,12 @@
 
 #include <wx/cmdline.h>
 #include <wx/snglinst.h>
+#include <wx/translation.h>
 
 #include "app/instance_handoff.h"
 #include "ui/main_frame.h"
+#include "ui/translations.h"
+#include "util/translation.h"
 
 MidiApp::MidiApp() = default;
 
@@ -16,7 +19,8 @@ MidiApp::~MidiApp() = default;
 void MidiApp::OnInitCmdLine(wxCmdLineParser& parser)
 {
     // One optional preset path and nothing else: not even the toolkit's usual switches.
-    parser.AddParam("file name", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+    // TRANSLATORS: the one parameter in the program's usage text: a preset file.
+    parser.AddParam(_("file name"), wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
 }
 
 bool MidiApp::OnCmdLineParsed(wxCmdLineParser& parser)
@@ -34,6 +38,8 @@ bool MidiApp::OnCmdLineError(wxCmdLineParser& parser)
 
 bool MidiApp::OnInit()
 {
+    // Before the command line is parsed: its usage text is translated too.
+    UseUserLanguage(CatalogDirectory(ExecutablePath()));
     if (!wxApp::OnInit())
         return false;
 

@@ -8,6 +8,7 @@
 #include "cli/unit_access.h"
 #include "controller/error.h"
 #include "controller/stored_differences.h"
+#include "util/translation.h"
 
 ExitStatus RunApply(const UnitSelector& selector, const std::string& file, bool permanent)
 {
@@ -19,25 +20,33 @@ ExitStatus RunApply(const UnitSelector& selector, const std::string& file, bool 
     try {
         unit.Session().Upload(settings);
     } catch (const Error& error) {
-        throw CommandFailure(ExitStatus::Failure, "Upload to " + name + " failed: " + error.GetMessage());
+        // TRANSLATORS: a unit's name and what went wrong.
+        throw CommandFailure(ExitStatus::Failure, FormatText(Translate("Upload to %s failed: %s"), name.c_str(),
+                                                             error.GetMessage().c_str()));
     }
     if (!permanent) {
-        std::cout << "Applied " << file << " to " << name << " " << unit.Info().serial << "\n";
+        // TRANSLATORS: the preset file, the unit's name and its serial number.
+        std::cout << FormatText(Translate("Applied %s to %s %s"), file.c_str(), name.c_str(),
+                                unit.Info().serial.c_str())
+                  << "\n";
         return ExitStatus::Success;
     }
 
     try {
         unit.Session().MakePermanent();
     } catch (const Error& error) {
-        throw CommandFailure(ExitStatus::Failure, "Making the settings permanent in " + name +
-                                                      " failed: " + error.GetMessage());
+        // TRANSLATORS: a unit's name and what went wrong.
+        throw CommandFailure(ExitStatus::Failure, FormatText(Translate("Making the settings permanent in %s failed: %s"),
+                                                             name.c_str(), error.GetMessage().c_str()));
     }
     // The store command's reply only says the command arrived; what was stored is known
     // from reading it back.
     const std::string differences = StoredDifferencesLine(settings, unit.ReadStored());
     if (!differences.empty())
         throw CommandFailure(ExitStatus::Failure, differences);
-    std::cout << "Applied " << file << " to " << name << " " << unit.Info().serial
-              << " and made it permanent; the stored settings match\n";
+    // TRANSLATORS: the preset file, the unit's name and its serial number.
+    std::cout << FormatText(Translate("Applied %s to %s %s and made it permanent; the stored settings match"),
+                            file.c_str(), name.c_str(), unit.Info().serial.c_str())
+              << "\n";
     return ExitStatus::Success;
 }

@@ -7,6 +7,7 @@
 #include "cli/preset_files.h"
 #include "cli/subcommands.h"
 #include "presets/preset_json.h"
+#include "util/translation.h"
 
 ExitStatus RunExport(const std::string& file)
 {
@@ -14,7 +15,8 @@ ExitStatus RunExport(const std::string& file)
     try {
         std::cout << PresetToJson(records);
     } catch (const std::invalid_argument& invalid) {
-        throw CommandFailure(ExitStatus::Failure, file + ": cannot be written as JSON: " + invalid.what());
+        throw CommandFailure(ExitStatus::Failure, FormatText(Translate("%s: cannot be written as JSON: %s"), file.c_str(),
+                                                             invalid.what()));
     }
     return ExitStatus::Success;
 }

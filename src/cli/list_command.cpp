@@ -6,6 +6,7 @@
 #include "cli/subcommands.h"
 #include "cli/unit_access.h"
 #include "controller/unit_session.h"
+#include "util/translation.h"
 
 ExitStatus RunList(bool json)
 {
@@ -21,7 +22,7 @@ ExitStatus RunList(bool json)
     }
     // An empty list is printed all the same, so a script reads the same shape either way.
     if (units.empty()) {
-        std::cerr << "No unit attached\n";
+        std::cerr << Translate("No unit attached") << "\n";
         return ExitStatus::NoUnit;
     }
     return ExitStatus::Success;

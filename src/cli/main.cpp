@@ -9,6 +9,7 @@
 #include "cli/command_failure.h"
 #include "cli/subcommands.h"
 #include "controller/error.h"
+#include "util/translation.h"
 
 namespace {
 
@@ -24,52 +25,73 @@ struct Options {
     int count = 0;
 };
 
+// The help's own words, which the command-line library writes in English unless told.
+void TranslateHelp(CLI::App& app)
+{
+    const auto formatter = app.get_formatter();
+    for (const char* label : {N_("Usage"), N_("OPTIONS"), N_("SUBCOMMAND"), N_("REQUIRED"), N_("Positionals")})
+        formatter->label(label, Translate(label));
+    app.option_defaults()->group(Translate("Options"));
+    app.set_help_flag("-h,--help", Translate("Print this help message and exit"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    CLI::App app("Configures the Brannick MIDI pedal controller unit without a window: lists the attached "
-                 "units, shows, applies and backs up their settings, follows the pedal, and converts "
-                 "presets between the .mxs and JSON forms.",
+    // Messages in the user's language; numbers in the C form.
+    UseUserLocale(CatalogDirectory(ExecutablePath()));
+
+    CLI::App app(Translate("Configures the Brannick MIDI pedal controller unit without a window: lists the attached "
+                           "units, shows, applies and backs up their settings, follows the pedal, and converts "
+                           "presets between the .mxs and JSON forms."),
                  PROGRAM);
-    app.set_version_flag("--version", std::string(PROGRAM) + " " + BRK_VERSION);
+    TranslateHelp(app);
+    app.set_version_flag("--version", std::string(PROGRAM) + " " + BRK_VERSION,
+                         Translate("Display program version information and exit"));
     app.require_subcommand(1);
     // --unit may stand before or after the subcommand's name.
     app.fallthrough();
 
     Options options;
     app.add_option("--unit", options.unit,
-                   "the unit to use when several are attached: its serial number or path, as list shows them")
+                   Translate("the unit to use when several are attached: its serial number or path, as list shows them"))
         ->type_name("SERIAL|PATH");
 
-    CLI::App* list = app.add_subcommand("list", "Lists the attached units: serial number, product, path");
-    list->add_flag("--json", options.json, "a JSON array of {serial, product, path}");
+    const auto subcommand = [&app](const char* name, const char* description) {
+        CLI::App* command = app.add_subcommand(name, description);
+        command->group(Translate("Subcommands"));
+        return command;
+    };
+    CLI::App* list = subcommand("list", Translate("Lists the attached units: serial number, product, path"));
+    list->add_flag("--json", options.json, Translate("a JSON array of {serial, product, path}"));
 
-    CLI::App* show = app.add_subcommand("show", "Shows the settings stored in the unit, as the window names them");
-    show->add_flag("--json", options.json, "as a JSON preset");
+    CLI::App* show = subcommand("show", Translate("Shows the settings stored in the unit, as the window names them"));
+    show->add_flag("--json", options.json, Translate("as a JSON preset"));
 
-    CLI::App* apply = app.add_subcommand("apply", "Sends a preset (.mxs, or JSON when named *.json) to the unit");
-    apply->add_option("FILE", options.file, "the preset")->required();
+    CLI::App* apply = subcommand("apply", Translate("Sends a preset (.mxs, or JSON when named *.json) to the unit"));
+    apply->add_option("FILE", options.file, Translate("the preset"))->required();
     apply->add_flag("--permanent", options.permanent,
-                    "also store it in the unit, then read the stored settings back and check them");
+                    Translate("also store it in the unit, then read the stored settings back and check them"));
 
-    CLI::App* backup = app.add_subcommand("backup", "Writes the unit's stored settings to a preset file");
-    backup->add_option("FILE", options.file, "the preset to write (.mxs, or JSON when named *.json)")->required();
+    CLI::App* backup = subcommand("backup", Translate("Writes the unit's stored settings to a preset file"));
+    backup->add_option("FILE", options.file, Translate("the preset to write (.mxs, or JSON when named *.json)"))
+        ->required();
 
-    CLI::App* monitor = app.add_subcommand("monitor", "Prints the pedal's live reading whenever it changes");
-    monitor->add_option("--count", options.count, "stop after N lines (default: until Ctrl+C)")
+    CLI::App* monitor = subcommand("monitor", Translate("Prints the pedal's live reading whenever it changes"));
+    monitor->add_option("--count", options.count, Translate("stop after N lines (default: until Ctrl+C)"))
         ->type_name("N")
         ->check(CLI::PositiveNumber);
 
-    CLI::App* exportCommand = app.add_subcommand("export", "Prints a .mxs preset as a JSON preset");
-    exportCommand->add_option("FILE", options.file, "the .mxs preset")->required();
+    CLI::App* exportCommand = subcommand("export", Translate("Prints a .mxs preset as a JSON preset"));
+    exportCommand->add_option("FILE", options.file, Translate("the .mxs preset"))->required();
 
-    CLI::App* importCommand = app.add_subcommand("import", "Writes a JSON preset as a .mxs preset");
-    importCommand->add_option("FILE", options.file, "the JSON preset")->required();
-    importCommand->add_option("-o,--output", options.output, "the .mxs preset to write")->required();
+    CLI::App* importCommand = subcommand("import", Translate("Writes a JSON preset as a .mxs preset"));
+    importCommand->add_option("FILE", options.file, Translate("the JSON preset"))->required();
+    importCommand->add_option("-o,--output", options.output, Translate("the .mxs preset to write"))->required();
 
     CLI::App* udevRule =
-        app.add_subcommand("udev-rule", "Prints the udev rule that gives the desktop user access to the unit");
+        subcommand("udev-rule", Translate("Prints the udev rule that gives the desktop user access to the unit"));
 
     try {
         app.parse(argc, argv);

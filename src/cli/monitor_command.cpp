@@ -13,6 +13,7 @@
 #include "cli/subcommands.h"
 #include "cli/unit_access.h"
 #include "controller/commands.h"
+#include "util/translation.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ struct Reading {
 std::string ReadingLine(const Reading& reading)
 {
     if (!reading.present)
-        return "  - no reading (no pedal in the jack)";
+        return std::string("  - ") + Translate("no reading (no pedal in the jack)");
     const int filled = (reading.value * BAR_WIDTH + READING_MAX / 2) / READING_MAX;
     std::string value = std::to_string(reading.value);
     value.insert(0, 3 - std::min<std::size_t>(value.size(), 3), ' ');
@@ -84,7 +85,8 @@ ExitStatus RunMonitor(const UnitSelector& selector, std::optional<int> count)
         const std::optional<InputReport> reply = unit.Session().Poll();
         if (!reply) {
             if (++missed >= MISSED_POLLS_MAX)
-                throw CommandFailure(ExitStatus::Failure, UnitName(unit.Info()) + " stopped answering");
+                throw CommandFailure(ExitStatus::Failure,
+                                     FormatText(Translate("%s stopped answering"), UnitName(unit.Info()).c_str()));
         } else {
             missed = 0;
             const Reading reading{(*reply)[POLL_FLAG_OFFSET] != 0, (*reply)[0]};

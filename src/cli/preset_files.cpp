@@ -14,6 +14,7 @@
 #include "curve/curve.h"
 #include "presets/preset_cipher.h"
 #include "presets/preset_json.h"
+#include "util/translation.h"
 
 namespace {
 
@@ -21,8 +22,6 @@ constexpr const char* JSON_EXTENSION = ".json";
 // Far more than any preset; a bigger file is refused before it fills the memory.
 constexpr std::size_t PRESET_FILE_LIMIT = 1 << 20;
 
-constexpr const char* NEWER_VERSION_TEXT = "Unable to load preset file: it was saved by a newer version";
-constexpr const char* CORRUPT_TEXT = "Error: corrupt or invalid preset file";
 
 [[noreturn]] void Fail(const std::string& path, const std::string& why)
 {
@@ -41,7 +40,7 @@ std::string ReadWholeFile(const std::string& path)
         Fail(path, std::strerror(errno));
     contents.resize(static_cast<std::size_t>(in.gcount()));
     if (contents.size() > PRESET_FILE_LIMIT)
-        Fail(path, "too large for a preset");
+        Fail(path, Translate("too large for a preset"));
     return contents;
 }
 
@@ -82,9 +81,9 @@ PresetRecords ReadPresetFile(const std::string& path)
     const DecodedPreset preset =
         DecodePresetFile(reinterpret_cast<const uint8_t*>(contents.data()), contents.size());
     if (preset.status == PresetStatus::newerVersion)
-        Fail(path, NEWER_VERSION_TEXT);
+        Fail(path, Translate("Unable to load preset file: it was saved by a newer version"));
     if (preset.status != PresetStatus::ok)
-        Fail(path, CORRUPT_TEXT);
+        Fail(path, Translate("Error: corrupt or invalid preset file"));
     return preset.records;
 }
 
@@ -102,7 +101,8 @@ void WritePresetFile(const std::string& path, const PresetRecords& records)
     try {
         document = PresetDocument(records, IsJsonPresetName(path));
     } catch (const std::invalid_argument& invalid) {
-        Fail(path, std::string("cannot be written as JSON: ") + invalid.what());
+        // TRANSLATORS: followed by the setting's problem.
+        Fail(path, FormatText(Translate("cannot be written as JSON: %s"), invalid.what()));
     }
     if (const auto failure = WriteFileAtomically(path, document))
         throw CommandFailure(ExitStatus::Failure, *failure);

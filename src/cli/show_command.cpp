@@ -8,6 +8,7 @@
 #include "cli/unit_access.h"
 #include "controller/setting_text.h"
 #include "presets/preset_json.h"
+#include "util/translation.h"
 
 ExitStatus RunShow(const UnitSelector& selector, bool json)
 {
@@ -18,8 +19,9 @@ ExitStatus RunShow(const UnitSelector& selector, bool json)
         try {
             std::cout << PresetToJson(RecordsFromSettings(stored));
         } catch (const std::invalid_argument& invalid) {
-            throw CommandFailure(ExitStatus::Failure,
-                                 UnitName(unit.Info()) + " reports a setting out of range: " + invalid.what());
+            // TRANSLATORS: a unit's name and the setting's problem.
+            throw CommandFailure(ExitStatus::Failure, FormatText(Translate("%s reports a setting out of range: %s"),
+                                                                 UnitName(unit.Info()).c_str(), invalid.what()));
         }
         return ExitStatus::Success;
     }

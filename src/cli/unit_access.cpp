@@ -6,6 +6,7 @@
 #include "util/runtime_dir.h"
 #include "cli/command_failure.h"
 #include "controller/error.h"
+#include "util/translation.h"
 
 namespace {
 
@@ -15,18 +16,20 @@ constexpr int32_t NOT_REPORTED = -1;
 
 std::string InUseMessage(const UnitInfo& unit, const UnitLock& lock)
 {
-    std::string message = UnitName(unit) + " is in use by " + lock.HolderDescription();
     // The window gives a unit up through its Pedal menu, or by closing.
     if (lock.Holder() == UNIT_LOCK_HOLDER_WINDOW)
-        message += "; close it or use the window's Pedal menu";
-    return message;
+        // TRANSLATORS: a unit's name and who holds it ("the window").
+        return FormatText(Translate("%s is in use by %s; close it or use the window's Pedal menu"),
+                          UnitName(unit).c_str(), lock.HolderDescription().c_str());
+    // TRANSLATORS: a unit's name and who holds it: "brk-pedal (process 42)".
+    return FormatText(Translate("%s is in use by %s"), UnitName(unit).c_str(), lock.HolderDescription().c_str());
 }
 
 }  // namespace
 
 std::string UnitName(const UnitInfo& unit)
 {
-    return unit.product.empty() ? "The unit" : unit.product;
+    return unit.product.empty() ? Translate("The unit") : unit.product;
 }
 
 std::string UnitLine(const UnitInfo& unit)
@@ -37,16 +40,19 @@ std::string UnitLine(const UnitInfo& unit)
 UnitInfo ChooseUnit(const std::vector<UnitInfo>& units, const std::optional<std::string>& selector)
 {
     if (units.empty())
-        throw CommandFailure(ExitStatus::NoUnit, "No unit attached");
+        throw CommandFailure(ExitStatus::NoUnit, Translate("No unit attached"));
     if (selector) {
         for (const UnitInfo& unit : units)
             if ((!unit.serial.empty() && unit.serial == *selector) || unit.path == *selector)
                 return unit;
-        throw CommandFailure(ExitStatus::NoUnit, "No attached unit has the serial number or path " + *selector);
+        throw CommandFailure(ExitStatus::NoUnit,
+                             FormatText(Translate("No attached unit has the serial number or path %s"), selector->c_str()));
     }
     if (units.size() == 1)
         return units.front();
-    std::string message = std::to_string(units.size()) + " units are attached; choose one with --unit SERIAL|PATH:";
+    // TRANSLATORS: how many units are attached (always 2 or more); the option stays as it is.
+    std::string message =
+        FormatText(Translate("%zu units are attached; choose one with --unit SERIAL|PATH:"), units.size());
     for (const UnitInfo& unit : units)
         message += "\n" + UnitLine(unit);
     throw CommandFailure(ExitStatus::Usage, message);
@@ -56,23 +62,29 @@ HeldUnit::HeldUnit(const std::optional<std::string>& selector) : info(ChooseUnit
 {
     const std::optional<std::string> directory = PrivateRuntimeDirectory();
     if (!directory)
-        throw CommandFailure(ExitStatus::Failure,
-                             "No private runtime directory for the unit's lock (XDG_RUNTIME_DIR, or TMPDIR or /tmp)");
+        throw CommandFailure(ExitStatus::Failure, Translate("No private runtime directory for the unit's lock "
+                                                            "(XDG_RUNTIME_DIR, or TMPDIR or /tmp)"));
     switch (lock.TryTake(*directory, info, UNIT_LOCK_HOLDER_CLI)) {
     case UnitLock::Outcome::Taken:
         break;
     case UnitLock::Outcome::HeldByOther:
         throw CommandFailure(ExitStatus::UnitInUse, InUseMessage(info, lock));
     case UnitLock::Outcome::Failed:
-        throw CommandFailure(ExitStatus::Failure, "Cannot lock the unit: " + lock.Failure());
+        throw CommandFailure(ExitStatus::Failure, FormatText(Translate("Cannot lock the unit: %s"), lock.Failure().c_str()));
     }
 
     if (const std::optional<OpenFailure> failure = session.Open(info)) {
-        std::string message = UnitName(info) + " (" + info.path + ") could not be opened: " +
-                              (failure->error ? std::strerror(failure->error) : "unknown error");
-        if (failure->permissionDenied)
-            message += "; install the udev rule (brk-pedal udev-rule) or see \"Permissions on Linux\" in the README";
-        throw CommandFailure(ExitStatus::Failure, message);
+        const char* why = failure->error ? std::strerror(failure->error) : Translate("unknown error");
+        // TRANSLATORS: a unit's name, its path and why it could not be opened; "Permissions on
+        // Linux" is a section of the (English) README named after it.
+        throw CommandFailure(
+            ExitStatus::Failure,
+            failure->permissionDenied
+                ? FormatText(Translate("%s (%s) could not be opened: %s; install the udev rule (brk-pedal udev-rule) "
+                                       "or see \"Permissions on Linux\" in the README"),
+                             UnitName(info).c_str(), info.path.c_str(), why)
+                : FormatText(Translate("%s (%s) could not be opened: %s"), UnitName(info).c_str(), info.path.c_str(),
+                             why));
     }
 }
 
@@ -87,12 +99,14 @@ SensorArray HeldUnit::ReadStored()
     try {
         session.ReadBack(stored);
     } catch (const Error& error) {
-        throw CommandFailure(ExitStatus::Failure, "Reading the stored settings of " + UnitName(info) +
-                                                      " failed: " + error.GetMessage());
+        // TRANSLATORS: a unit's name and what went wrong.
+        throw CommandFailure(ExitStatus::Failure, FormatText(Translate("Reading the stored settings of %s failed: %s"),
+                                                             UnitName(info).c_str(), error.GetMessage().c_str()));
     }
     for (const SensorSettings& settings : stored)
         if (settings.active && settings.midiChannel == NOT_REPORTED)
             throw CommandFailure(ExitStatus::Failure,
-                                 "Reading the stored settings of " + UnitName(info) + " failed: no MIDI settings came");
+                                 FormatText(Translate("Reading the stored settings of %s failed: no MIDI settings came"),
+                                            UnitName(info).c_str()));
     return stored;
 }

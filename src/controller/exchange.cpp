@@ -1,16 +1,20 @@
 // The request/reply exchange with the unit.
 #include "controller/exchange.h"
 
+#include <cstring>
+
 #include "controller/commands.h"
 #include "controller/error.h"
 #include "controller/hid_link.h"
+#include "util/translation.h"
 
 namespace {
 
-// hidapi on hidraw reports "Success" when no system call failed, as after a timeout.
+// hidapi on hidraw reports "Success" when no system call failed, as after a timeout: as it
+// stands, or in the user's language where it comes from the C library.
 bool SaysNothing(const std::string& text)
 {
-    return text.empty() || text == "Success";
+    return text.empty() || text == "Success" || text == std::strerror(0);
 }
 
 // Drops the late reply to a request that timed out, if it comes before its deadline, and
@@ -62,10 +66,10 @@ std::string FailureMessage(hid_device* device, const ExchangeResult& result, int
     if (!SaysNothing(text))
         return text;
     if (result.failedAt == ExchangeResult::Stage::Write)
-        return "write to controller failed";
+        return Translate("write to controller failed");
     if (result.count > 0)
-        return "short reply from controller";
-    return "no reply within " + std::to_string(timeoutMs) + " ms";
+        return Translate("short reply from controller");
+    return FormatText(Translate("no reply within %d ms"), timeoutMs);
 }
 
 void ExchangeOrThrow(DeviceChannel& channel, const OutputReport& report, InputReport& reply, int timeoutMs)
@@ -78,7 +82,7 @@ void ExchangeOrThrow(DeviceChannel& channel, const OutputReport& report, InputRe
 void SendControlTo(DeviceChannel& channel, uint8_t status, uint8_t controller, uint8_t value)
 {
     if (!channel.device)
-        throw Error("No controllers found");
+        throw Error(Translate("No controllers found"));
     InputReport reply{};
     ExchangeOrThrow(channel, ControlChangeReport(status, controller, value), reply, CONTROL_REPLY_TIMEOUT_MS);
 }

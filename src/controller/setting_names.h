@@ -6,30 +6,35 @@
 #include <array>
 
 #include "controller/sensor_settings.h"
+#include "util/translation.h"
+
+// The texts are marked for the catalogs and translated where they are shown; the JSON preset
+// uses them untranslated, as its fixed vocabulary.
 
 // Slider labels, in parameter order.
 constexpr std::array<const char*, PARAMETER_COUNT> PARAMETER_LABELS = {
-    "Bending", "Symmetry", "Sensor Min", "Sensor Max", "MIDI Min", "MIDI Max", "Attack Filter", "Decay Filter",
+    N_("Bending"),  N_("Symmetry"), N_("Sensor Min"),    N_("Sensor Max"),
+    N_("MIDI Min"), N_("MIDI Max"), N_("Attack Filter"), N_("Decay Filter"),
 };
 
 // Entries of the "MIDI Message" list, indexed by midiMessage.
 constexpr std::array<const char*, 5> MESSAGE_LABELS = {
-    "Control Change", "Aftertouch", "Pitch Bend Up", "Pitch Bend Down", "Pitch Bend Both",
+    N_("Control Change"), N_("Aftertouch"), N_("Pitch Bend Up"), N_("Pitch Bend Down"), N_("Pitch Bend Both"),
 };
 
 // Entries of the "Jack Polarity" list, indexed by jackPolarity.
 constexpr std::array<const char*, 2> JACK_POLARITY_LABELS = {
-    "Tip=Wiper, Ring=Supply",
-    "Tip=Supply, Ring=Wiper",
+    N_("Tip=Wiper, Ring=Supply"),
+    N_("Tip=Supply, Ring=Wiper"),
 };
 
 // Labels of the window's rows for the MIDI fields.
-constexpr const char* MIDI_CHANNEL_LABEL = "MIDI Channel";
-constexpr const char* MIDI_MESSAGE_LABEL = "MIDI Message";
-constexpr const char* MIDI_CC_LABEL = "MIDI CC";
-constexpr const char* JACK_POLARITY_LABEL = "Jack Polarity";
+constexpr const char* MIDI_CHANNEL_LABEL = N_("MIDI Channel");
+constexpr const char* MIDI_MESSAGE_LABEL = N_("MIDI Message");
+constexpr const char* MIDI_CC_LABEL = N_("MIDI CC");
+constexpr const char* JACK_POLARITY_LABEL = N_("Jack Polarity");
 // The unit setting without a control of its own in the window.
-constexpr const char* EXTRA_SETTING_LABEL = "Extra Setting";
+constexpr const char* EXTRA_SETTING_LABEL = N_("Extra Setting");
 
 constexpr int MIDI_CHANNEL_COUNT = 16;
 constexpr int MIDI_CONTROLLER_COUNT = 128;

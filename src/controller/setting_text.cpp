@@ -3,6 +3,7 @@
 
 #include "controller/commands.h"
 #include "controller/setting_names.h"
+#include "util/translation.h"
 
 static_assert(MESSAGE_LABELS.size() == MESSAGE_CODES.size(), "one list entry per message kind");
 
@@ -13,7 +14,7 @@ std::string EntryOrNumber(const std::array<const char*, N>& entries, int32_t ind
 {
     if (index < 0 || static_cast<std::size_t>(index) >= N)
         return std::to_string(index);
-    return entries[static_cast<std::size_t>(index)];
+    return Translate(entries[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace
@@ -32,12 +33,12 @@ std::vector<SettingText> SettingTexts(const SensorSettings& settings)
 {
     std::vector<SettingText> texts;
     for (int k = 0; k < PARAMETER_COUNT; ++k)
-        texts.push_back({PARAMETER_LABELS[static_cast<std::size_t>(k)], std::to_string(settings.parameters[k])});
+        texts.push_back({Translate(PARAMETER_LABELS[static_cast<std::size_t>(k)]), std::to_string(settings.parameters[k])});
     // The record holds the channel as the wire does (0..15); the window shows 1..16.
-    texts.push_back({MIDI_CHANNEL_LABEL, std::to_string(settings.midiChannel + 1)});
-    texts.push_back({MIDI_MESSAGE_LABEL, MessageText(settings.midiMessage)});
-    texts.push_back({MIDI_CC_LABEL, std::to_string(settings.midiCC)});
-    texts.push_back({JACK_POLARITY_LABEL, JackPolarityText(settings.jackPolarity)});
-    texts.push_back({EXTRA_SETTING_LABEL, std::to_string(settings.extraSetting)});
+    texts.push_back({Translate(MIDI_CHANNEL_LABEL), std::to_string(settings.midiChannel + 1)});
+    texts.push_back({Translate(MIDI_MESSAGE_LABEL), MessageText(settings.midiMessage)});
+    texts.push_back({Translate(MIDI_CC_LABEL), std::to_string(settings.midiCC)});
+    texts.push_back({Translate(JACK_POLARITY_LABEL), JackPolarityText(settings.jackPolarity)});
+    texts.push_back({Translate(EXTRA_SETTING_LABEL), std::to_string(settings.extraSetting)});
     return texts;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Each stored field of a sensor's record as a person reads it: the window's label and the
-// value as the window shows it (channel 1..16, message and wiring by their list entries).
+// value as the window shows it (channel 1..16, message and wiring by their list entries),
+// in the user's language.
 
 #include <string>
 #include <vector>

@@ -2,6 +2,7 @@
 #include "controller/stored_differences.h"
 
 #include "controller/setting_text.h"
+#include "util/translation.h"
 
 std::vector<std::string> StoredDifferences(const SensorSettings& sent, const SensorSettings& stored)
 {
@@ -10,19 +11,24 @@ std::vector<std::string> StoredDifferences(const SensorSettings& sent, const Sen
     std::vector<std::string> differences;
     for (std::size_t i = 0; i < before.size(); ++i)
         if (before[i].value != after[i].value)
-            differences.push_back(before[i].label + " " + before[i].value + " was stored as " + after[i].value);
+            // TRANSLATORS: setting, value sent, value stored: "Bending 250 was stored as 251".
+            differences.push_back(FormatText(Translate("%s %s was stored as %s"), before[i].label.c_str(),
+                                             before[i].value.c_str(), after[i].value.c_str()));
     return differences;
 }
 
 std::string StoredDifferencesLine(const SensorArray& sent, const SensorArray& stored)
 {
-    std::string line;
+    std::string list;
     for (int s = 0; s < SENSOR_COUNT; ++s) {
         const auto index = static_cast<std::size_t>(s);
         if (!sent[index].active)
             continue;
         for (const std::string& difference : StoredDifferences(sent[index], stored[index]))
-            line += (line.empty() ? "Stored settings differ: " : ", ") + difference;
+            list += (list.empty() ? "" : ", ") + difference;
     }
-    return line;
+    if (list.empty())
+        return list;
+    // TRANSLATORS: followed by the differences: "Bending 250 was stored as 251, MIDI Channel 5 ...".
+    return FormatText(Translate("Stored settings differ: %s"), list.c_str());
 }

@@ -1,5 +1,6 @@
 // The per-unit advisory lock, with flock(2) on a file that names its holder.
 #include "controller/unit_lock.h"
+#include "util/translation.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -133,17 +134,20 @@ UnitLock::Outcome UnitLock::TryTake(const std::string& directory, const UnitInfo
         path = name;
         return Outcome::Taken;
     }
-    failure = name + ": the lock file keeps being replaced";
+    failure = FormatText(Translate("%s: the lock file keeps being replaced"), name.c_str());
     return Outcome::Failed;
 }
 
 std::string UnitLock::HolderDescription() const
 {
+    // TRANSLATORS: who holds a unit, in "<unit> is in use by <holder>".
     if (otherHolder == UNIT_LOCK_HOLDER_WINDOW)
-        return "the window";
-    std::string who = otherHolder.empty() ? "another program" : otherHolder;
+        return Translate("the window");
+    // TRANSLATORS: who holds a unit, in "<unit> is in use by <holder>".
+    const std::string who = otherHolder.empty() ? Translate("another program") : otherHolder;
     if (otherPid > 0)
-        who += " (process " + std::to_string(otherPid) + ")";
+        // TRANSLATORS: a program and its process number: "brk-pedal (process 4242)".
+        return FormatText(Translate("%s (process %ld)"), who.c_str(), static_cast<long>(otherPid));
     return who;
 }
 

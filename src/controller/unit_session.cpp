@@ -8,6 +8,7 @@
 #include "controller/readback.h"
 #include "controller/stored_differences.h"
 #include "controller/upload.h"
+#include "util/translation.h"
 
 void UnitSession::DeviceCloser::operator()(hid_device* handle) const
 {
@@ -61,7 +62,7 @@ void UnitSession::ReadBack(SensorArray& sensors, MidiSettingsLoss loss)
             continue;
         ReadParameters(channel, i, settings);
         if (!ReadMidiSettings(channel, i, settings) && loss == MidiSettingsLoss::Fails)
-            throw Error("the stored MIDI settings could not be read");
+            throw Error(Translate("the stored MIDI settings could not be read"));
     }
     sensors = read;
     state.StoredSettingsRead(read);
@@ -70,7 +71,7 @@ void UnitSession::ReadBack(SensorArray& sensors, MidiSettingsLoss loss)
 void UnitSession::Upload(const SensorArray& sensors)
 {
     if (!IsOpen())
-        throw Error("No controllers found");
+        throw Error(Translate("No controllers found"));
     state.UploadStarted(sensors);
     UploadTo(channel, sensors);
     state.UploadCompleted();
@@ -85,7 +86,7 @@ void UnitSession::MakePermanent()
 std::string UnitSession::StorePermanently(const SensorArray& settings)
 {
     if (!IsOpen())
-        throw Error("No controllers found");
+        throw Error(Translate("No controllers found"));
     if (!state.Runs(settings))
         Upload(settings);
     MakePermanent();

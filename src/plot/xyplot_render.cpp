@@ -10,11 +10,13 @@
 #include <wx/dcmemory.h>
 #include <wx/region.h>
 #include <wx/settings.h>
+#include <wx/translation.h>
 
 namespace {
 
-const char X_AXIS_TITLE[] = "Sensor Input";
-const char Y_AXIS_TITLE[] = "MIDI Output";
+// Marked for the catalogs (the same marker as wxTRANSLATE) and translated where drawn.
+constexpr const char* X_AXIS_TITLE = wxTRANSLATE("Sensor Input");
+constexpr const char* Y_AXIS_TITLE = wxTRANSLATE("MIDI Output");
 
 // Gap in pixels between an axis title and the plot rectangle.
 constexpr int AXIS_TITLE_GAP = 2;
@@ -196,12 +198,14 @@ void XYPlot::DrawTitles(wxDC& dc)
         dc.DrawText(title, (client.x - w) / 2, textExtent.y / 4);
     }
 
-    dc.GetTextExtent(X_AXIS_TITLE, &w, &h);
-    dc.DrawText(X_AXIS_TITLE, (client.x - w) / 2, client.y - mapping.marginY + AXIS_TITLE_GAP);
+    const wxString xTitle = wxGetTranslation(X_AXIS_TITLE);
+    dc.GetTextExtent(xTitle, &w, &h);
+    dc.DrawText(xTitle, (client.x - w) / 2, client.y - mapping.marginY + AXIS_TITLE_GAP);
 
     // Rotated to read from bottom to top, ending just left of the plot rectangle.
-    dc.GetTextExtent(Y_AXIS_TITLE, &w, &h);
-    dc.DrawRotatedText(Y_AXIS_TITLE, mapping.marginX - h - AXIS_TITLE_GAP, (client.y + w) / 2, 90);
+    const wxString yTitle = wxGetTranslation(Y_AXIS_TITLE);
+    dc.GetTextExtent(yTitle, &w, &h);
+    dc.DrawRotatedText(yTitle, mapping.marginX - h - AXIS_TITLE_GAP, (client.y + w) / 2, 90);
 }
 
 void XYPlot::DrawGrid(wxDC& dc)

@@ -8,6 +8,7 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
+#include <wx/translation.h>
 
 #include "presets/atomic_file.h"
 #include "presets/preset_cipher.h"
@@ -16,11 +17,16 @@
 #include "presets/preset_format.h"
 #include "ui/frame_tables.h"
 #include "ui/main_frame.h"
+#include "util/translation.h"
 
 namespace {
 
 constexpr char PRESET_EXTENSION[] = "mxs";
-constexpr char PRESET_WILDCARD[] = "Brannick Pedal Controller Presets (*.mxs)|*.mxs";
+// TRANSLATORS: the file chooser's file type; the name is the product's and stays as it is.
+constexpr const char* PRESET_FILE_TYPE = N_("Brannick Pedal Controller Presets (*.mxs)");
+constexpr char PRESET_PATTERN[] = "*.mxs";
+
+wxString PresetWildcard() { return wxGetTranslation(PRESET_FILE_TYPE) + "|" + PRESET_PATTERN; }
 
 wxString SystemErrorText(int errorCode) { return wxString::FromUTF8(std::strerror(errorCode)); }
 
@@ -32,9 +38,9 @@ wxString ReadFailureReason(const wxString& path, const PresetFileBytes& file)
     case PresetReadStatus::ok:
         return wxString();
     case PresetReadStatus::notRegular:
-        return path + " is not a regular file";
+        return wxString::Format(_("%s is not a regular file"), path);
     case PresetReadStatus::tooLarge:
-        return path + wxString::Format(" is larger than %zu KiB", PRESET_FILE_LIMIT / 1024);
+        return wxString::Format(_("%s is larger than %zu KiB"), path, PRESET_FILE_LIMIT / 1024);
     case PresetReadStatus::openFailed:
     case PresetReadStatus::readFailed:
         break;
@@ -46,7 +52,7 @@ wxString ReadFailureReason(const wxString& path, const PresetFileBytes& file)
 wxString SaveFailureReason(const wxString& path, const FileSaveResult& result)
 {
     if (result.status == FileSaveStatus::readOnly)
-        return wxFileName(path).GetFullName() + " is read-only";
+        return wxString::Format(_("%s is read-only"), wxFileName(path).GetFullName());
     return SystemErrorText(result.errorCode);
 }
 
@@ -61,8 +67,9 @@ bool CompleteSavePath(wxString& path)
     path = name.GetFullPath();
     if (!name.FileExists())
         return true;
-    return wxMessageBox("The file " + name.GetFullName() + " already exists.\nDo you want to replace it?",
-                       "Save presets", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES;
+    return wxMessageBox(wxString::Format(_("The file %s already exists.\nDo you want to replace it?"),
+                                         name.GetFullName()),
+                        _("Save presets"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES;
 }
 
 // Both the file's name and its folder, absolute, so that the next chooser opens there.
@@ -83,7 +90,7 @@ void MidiMainFrame::OnSavePreset(wxCommandEvent&)
 {
     const wxString last = config.Read(LAST_PRESET_KEY, wxString());
     const wxString folder = config.Read(LAST_PRESET_FOLDER_KEY, wxString());
-    wxString path = wxFileSelector("Save presets", folder, last, PRESET_EXTENSION, PRESET_WILDCARD,
+    wxString path = wxFileSelector(_("Save presets"), folder, last, PRESET_EXTENSION, PresetWildcard(),
                                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty() || !CompleteSavePath(path))
         return;
@@ -106,12 +113,12 @@ bool MidiMainFrame::SavePresetTo(const wxString& path)
     // The whole file, enciphered, replaces the previous one in one step or not at all.
     const FileSaveResult result = SaveFileContents(path.utf8_string(), EncipherPreset(EncodePreset(records, prefix)));
     if (result.status != FileSaveStatus::saved) {
-        wxLogMessage("Failed to save preset");
+        wxLogMessage("%s", _("Failed to save preset"));
         wxLogMessage("%s", SaveFailureReason(path, result));
         return false;
     }
     RememberPreset(config, path);
-    wxLogMessage("%s", "Preset " + wxFileName(path).GetName() + " saved");
+    wxLogMessage(_("Preset %s saved"), wxFileName(path).GetName());
     ShowPresetName(path);
     return true;
 }
@@ -120,7 +127,7 @@ void MidiMainFrame::OnLoadPreset(wxCommandEvent&)
 {
     const wxString last = config.Read(LAST_PRESET_KEY, wxString());
     const wxString folder = config.Read(LAST_PRESET_FOLDER_KEY, wxString());
-    const wxString path = wxFileSelector("Load presets", folder, last, PRESET_EXTENSION, PRESET_WILDCARD,
+    const wxString path = wxFileSelector(_("Load presets"), folder, last, PRESET_EXTENSION, PresetWildcard(),
                                          wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (!path.empty())
         LoadPreset(path);
@@ -132,16 +139,16 @@ void MidiMainFrame::LoadPreset(const wxString& path)
     const wxString reason = ReadFailureReason(path, file);
     if (!reason.empty()) {
         wxLogMessage("%s", reason);
-        wxLogMessage("Error: corrupt or invalid preset file");
+        wxLogMessage("%s", _("Error: corrupt or invalid preset file"));
         return;
     }
     const DecodedPreset preset = DecodePresetFile(file.bytes.data(), file.bytes.size());
     if (preset.status == PresetStatus::newerVersion) {
-        wxLogMessage("Unable to load preset file: it was saved by a newer version");
+        wxLogMessage("%s", _("Unable to load preset file: it was saved by a newer version"));
         return;
     }
     if (preset.status != PresetStatus::ok) {
-        wxLogMessage("Error: corrupt or invalid preset file");
+        wxLogMessage("%s", _("Error: corrupt or invalid preset file"));
         return;
     }
 
@@ -154,9 +161,9 @@ void MidiMainFrame::LoadPreset(const wxString& path)
 
     Freeze();
     ValuesEdited();
-    RecordStep(wxString::Format(LOAD_PRESET_STEP, wxFileName(path).GetName()));
+    RecordStep(wxString::Format(wxGetTranslation(LOAD_PRESET_STEP), wxFileName(path).GetName()));
     RememberPreset(config, path);
-    wxLogMessage("%s", "Preset " + wxFileName(path).GetName() + " loaded");
+    wxLogMessage(_("Preset %s loaded"), wxFileName(path).GetName());
     ShowPresetName(path);
     Thaw();
 }

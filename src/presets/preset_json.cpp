@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "controller/setting_names.h"
+#include "util/translation.h"
 
 namespace {
 
@@ -15,9 +16,13 @@ constexpr int FIRST_CHANNEL = 1;  // the window counts channels from 1; the reco
 
 std::string Outside(const char* key, const std::string& value, int low, int high)
 {
-    return std::string(key) + ": " + value + " is outside " + std::to_string(low) + ".." +
-           std::to_string(high);
+    // TRANSLATORS: a field of a JSON preset, its value and the range it must lie in:
+    // "bending: 300 is outside 0..254".
+    return FormatText(Translate("%s: %s is outside %d..%d"), key, value.c_str(), low, high);
 }
+
+// TRANSLATORS: a field that a JSON preset lacks: "midi-cc: missing".
+std::string Missing(const char* key) { return FormatText(Translate("%s: missing"), key); }
 
 template <std::size_t N>
 std::string EntriesText(const std::array<const char*, N>& entries)
@@ -50,12 +55,12 @@ public:
         if (!problem.empty())
             return 0;
         if (!Has(key)) {
-            problem = std::string(key) + ": missing";
+            problem = Missing(key);
             return 0;
         }
         const Json& value = document.at(key);
         if (!value.is_number_integer()) {
-            problem = std::string(key) + ": " + value.dump() + " is not a whole number";
+            problem = FormatText(Translate("%s: %s is not a whole number"), key, value.dump().c_str());
             return 0;
         }
         // Compared without conversion, so that a number too big for any integer type is
@@ -78,13 +83,15 @@ public:
         if (!problem.empty())
             return 0;
         if (!Has(key)) {
-            problem = std::string(key) + ": missing";
+            problem = Missing(key);
             return 0;
         }
         const Json& value = document.at(key);
         const int index = value.is_string() ? IndexOf(entries, value.get<std::string>()) : -1;
         if (index < 0)
-            problem = std::string(key) + ": " + value.dump() + " is not one of " + EntriesText(entries);
+            // TRANSLATORS: a field, its value and the values allowed, as the file writes them.
+            problem = FormatText(Translate("%s: %s is not one of %s"), key, value.dump().c_str(),
+                                 EntriesText(entries).c_str());
         return index < 0 ? 0 : index;
     }
 
@@ -113,13 +120,13 @@ PresetJsonProblem ValidatePresetRecord(const PresetRecord& record)
     if (record.midiChannel < 0 || record.midiChannel >= MIDI_CHANNEL_COUNT)
         return Outside(JSON_MIDI_CHANNEL_KEY, std::to_string(record.midiChannel + 1LL), FIRST_CHANNEL, MIDI_CHANNEL_COUNT);
     if (record.midiMessage < 0 || record.midiMessage >= static_cast<int32_t>(MESSAGE_LABELS.size()))
-        return std::string(JSON_MIDI_MESSAGE_KEY) + ": " + std::to_string(record.midiMessage) +
-               " is no entry of the MIDI Message list";
+        return FormatText(Translate("%s: %d is no entry of the MIDI Message list"), JSON_MIDI_MESSAGE_KEY,
+                          static_cast<int>(record.midiMessage));
     if (record.midiCC < 0 || record.midiCC >= MIDI_CONTROLLER_COUNT)
         return Outside(JSON_MIDI_CC_KEY, std::to_string(record.midiCC), 0, MIDI_CONTROLLER_COUNT - 1);
     if (record.jackPolarity < 0 || record.jackPolarity >= static_cast<int32_t>(JACK_POLARITY_LABELS.size()))
-        return std::string(JSON_JACK_POLARITY_KEY) + ": " + std::to_string(record.jackPolarity) +
-               " is no entry of the Jack Polarity list";
+        return FormatText(Translate("%s: %d is no entry of the Jack Polarity list"), JSON_JACK_POLARITY_KEY,
+                          static_cast<int>(record.jackPolarity));
     for (int k = 0; k < PARAMETER_COUNT; ++k) {
         const int32_t value = record.parameters[static_cast<std::size_t>(k)];
         if (value < 0 || value > PARAMETER_MAX)
@@ -160,40 +167,44 @@ JsonPresetResult PresetFromJson(const std::string& text)
         // text starts with its own tag, "[json.exception.parse_error.101] ".
         const std::string what = error.what();
         const std::size_t tagEnd = what.find("] ");
-        result.problem = "not valid JSON: " + (tagEnd == std::string::npos ? what : what.substr(tagEnd + 2));
+        // TRANSLATORS: followed by the JSON library's own (English) description of the fault.
+        result.problem = FormatText(Translate("not valid JSON: %s"),
+                                    (tagEnd == std::string::npos ? what : what.substr(tagEnd + 2)).c_str());
         return result;
     }
     if (!document.is_object()) {
-        result.problem = "not a JSON object";
+        result.problem = Translate("not a JSON object");
         return result;
     }
     const auto format = document.find(JSON_FORMAT_KEY);
     if (format == document.end()) {
-        result.problem = std::string(JSON_FORMAT_KEY) + ": missing";
+        result.problem = Missing(JSON_FORMAT_KEY);
         return result;
     }
     if (*format != PRESET_JSON_FORMAT) {
-        result.problem = std::string(JSON_FORMAT_KEY) + ": " + format->dump() + " is not \"" + PRESET_JSON_FORMAT + "\"";
+        result.problem = FormatText(Translate("%s: %s is not \"%s\""), JSON_FORMAT_KEY, format->dump().c_str(),
+                                    PRESET_JSON_FORMAT);
         return result;
     }
     const auto version = document.find(JSON_VERSION_KEY);
     if (version == document.end()) {
-        result.problem = std::string(JSON_VERSION_KEY) + ": missing";
+        result.problem = Missing(JSON_VERSION_KEY);
         return result;
     }
     // A parsed positive whole number is unsigned in nlohmann-json; versions count from 1.
     if (!version->is_number_unsigned() || version->get<unsigned long long>() < 1) {
-        result.problem = std::string(JSON_VERSION_KEY) + ": " + version->dump() + " is not a version number";
+        result.problem = FormatText(Translate("%s: %s is not a version number"), JSON_VERSION_KEY,
+                                    version->dump().c_str());
         return result;
     }
     if (version->get<unsigned long long>() > static_cast<unsigned long long>(PRESET_JSON_VERSION)) {
         result.status = PresetStatus::newerVersion;
-        result.problem = "Unable to load preset file: it was saved by a newer version";
+        result.problem = Translate("Unable to load preset file: it was saved by a newer version");
         return result;
     }
     for (const auto& item : document.items()) {
         if (!IsKnownKey(item.key())) {
-            result.problem = item.key() + ": unknown field";
+            result.problem = FormatText(Translate("%s: unknown field"), item.key().c_str());
             return result;
         }
     }

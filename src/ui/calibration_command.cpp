@@ -13,11 +13,12 @@
 #include "ui/display_text.h"
 #include "ui/frame_tables.h"
 #include "ui/main_frame.h"
+#include "ui/unit_log_lines.h"
 
 void MidiMainFrame::OnCalibrate(wxCommandEvent&)
 {
     if (!connected || connecting) {
-        wxLogMessage("%s", "Calibration needs a connected controller: connect the pedal unit and try again");
+        wxLogMessage("%s", _("Calibration needs a connected controller: connect the pedal unit and try again"));
         return;
     }
     // An edit still waiting for its upload reaches the unit first: that is what the unit
@@ -42,7 +43,7 @@ void MidiMainFrame::OnCalibrate(wxCommandEvent&)
             }
             return [failure] {
                 if (!failure.empty())
-                    wxLogMessage("%s", "Error communicating with controller: " + DisplayText(failure));
+                    wxLogMessage("%s", ControllerErrorLine(DisplayText(failure)));
             };
         },
         false);
@@ -65,12 +66,12 @@ void MidiMainFrame::OnCalibrate(wxCommandEvent&)
     calibrationDialog = nullptr;
 
     if (unitLost)
-        wxLogMessage("%s", "Calibration stopped: the controller went away");
+        wxLogMessage("%s", _("Calibration stopped: the controller went away"));
     if (answer == wxID_APPLY && !unitLost && connected && dialog.Proposal()) {
         const CalibrationProposal proposal = *dialog.Proposal();
         // The edit's own upload, a quarter second later, replaces the neutral configuration.
         SetSensorRange(0, proposal.sensorMin, proposal.sensorMax);
-        wxLogMessage("Calibration applied: Sensor Min %d, Sensor Max %d", proposal.sensorMin, proposal.sensorMax);
+        wxLogMessage(_("Calibration applied: Sensor Min %d, Sensor Max %d"), proposal.sensorMin, proposal.sensorMax);
     } else if (connected) {
         RequestUpload(false);  // the user's configuration, unchanged in the window
     }
@@ -100,5 +101,5 @@ void MidiMainFrame::SetSensorRange(int sensor, int32_t sensorMin, int32_t sensor
     sliders[sensor][PARAM_SENSOR_MIN]->SetValue(sensorMin);
     sliders[sensor][PARAM_SENSOR_MAX]->SetValue(sensorMax);
     ValuesEdited();
-    RecordStep(CALIBRATION_STEP);
+    RecordStep(wxGetTranslation(CALIBRATION_STEP));
 }

@@ -6,6 +6,8 @@
 #include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/stockitem.h>
+#include <wx/translation.h>
 
 namespace {
 
@@ -13,18 +15,20 @@ namespace {
 constexpr std::size_t REST_READINGS = 10;
 constexpr int TEXT_WRAP_WIDTH = 420;
 constexpr int BORDER = 10;
+// Between the figures of the values line.
+constexpr char VALUES_GAP[] = "    ";
 
 wxString StepHeading(CalibrationDialog::Step step)
 {
     switch (step) {
     case CalibrationDialog::Step::HeelDown:
-        return "Step 1 of 4: Heel down";
+        return _("Step 1 of 4: Heel down");
     case CalibrationDialog::Step::ToeDown:
-        return "Step 2 of 4: Toe down";
+        return _("Step 2 of 4: Toe down");
     case CalibrationDialog::Step::Sweep:
-        return "Step 3 of 4: Sweep";
+        return _("Step 3 of 4: Sweep");
     case CalibrationDialog::Step::Result:
-        return "Step 4 of 4: Result";
+        return _("Step 4 of 4: Result");
     }
     return {};
 }
@@ -33,14 +37,14 @@ wxString StepInstructions(CalibrationDialog::Step step)
 {
     switch (step) {
     case CalibrationDialog::Step::HeelDown:
-        return "Rest your foot on the pedal with the pedal fully up (heel down). Keep it still, "
-               "then press Next.";
+        return _("Rest your foot on the pedal with the pedal fully up (heel down). Keep it still, "
+                 "then press Next.");
     case CalibrationDialog::Step::ToeDown:
-        return "Now press the pedal fully down (toe down). Keep it still, then press Next.";
+        return _("Now press the pedal fully down (toe down). Keep it still, then press Next.");
     case CalibrationDialog::Step::Sweep:
-        return "Move the pedal slowly through its whole travel, all the way up and all the way down, "
-               "a few times. The bar follows the pedal and the lowest and highest positions found are "
-               "shown below it. Press Next when done.";
+        return _("Move the pedal slowly through its whole travel, all the way up and all the way down, "
+                 "a few times. The bar follows the pedal and the lowest and highest positions found are "
+                 "shown below it. Press Next when done.");
     case CalibrationDialog::Step::Result:
         break;
     }
@@ -50,7 +54,7 @@ wxString StepInstructions(CalibrationDialog::Step step)
 }  // namespace
 
 CalibrationDialog::CalibrationDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Calibrate pedal", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
+    : wxDialog(parent, wxID_ANY, _("Calibrate pedal"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     heading = new wxStaticText(this, ID_CALIBRATION_HEADING, StepHeading(step));
@@ -68,10 +72,11 @@ CalibrationDialog::CalibrationDialog(wxWindow* parent)
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxRIGHT, BORDER);
-    nextButton = new wxButton(this, ID_CALIBRATION_NEXT, "&Next");
+    // The toolkit's own label (and translation) for Cancel.
+    buttons->Add(new wxButton(this, wxID_CANCEL, wxGetStockLabel(wxID_CANCEL, wxSTOCK_NOFLAGS)), 0, wxRIGHT, BORDER);
+    nextButton = new wxButton(this, ID_CALIBRATION_NEXT, _("&Next"));
     buttons->Add(nextButton, 0);
-    applyButton = new wxButton(this, wxID_APPLY, "&Apply");
+    applyButton = new wxButton(this, wxID_APPLY, _("&Apply"));
     buttons->Add(applyButton, 0);
     column->Add(buttons, 0, wxALL | wxEXPAND, BORDER);
 
@@ -133,16 +138,16 @@ void CalibrationDialog::ShowStep()
     wxString text = StepInstructions(step);
     if (step == Step::Result) {
         if (proposal) {
-            text = wxString::Format("Proposed Sensor Min: %d, Sensor Max: %d. Both lie a little inside the ends "
-                                    "your pedal reached, so that fully up and fully down are reached every time.",
+            text = wxString::Format(_("Proposed Sensor Min: %d, Sensor Max: %d. Both lie a little inside the ends "
+                                      "your pedal reached, so that fully up and fully down are reached every time."),
                                     proposal->sensorMin, proposal->sensorMax);
             if (proposal->reversed)
-                text += "\n\nYour pedal runs backwards: heel down reads higher than toe down. Sensor Min is "
-                        "therefore above Sensor Max, which turns the pedal's direction around.";
-            text += "\n\nApply sets the two sliders; Cancel leaves everything as it was.";
+                text += "\n\n" + _("Your pedal runs backwards: heel down reads higher than toe down. Sensor Min is "
+                                   "therefore above Sensor Max, which turns the pedal's direction around.");
+            text += "\n\n" + _("Apply sets the two sliders; Cancel leaves everything as it was.");
         } else {
-            text = "The pedal did not travel far enough to be calibrated. Press Cancel and try again, "
-                   "with the pedal fully up for step 1 and fully down for step 2.";
+            text = _("The pedal did not travel far enough to be calibrated. Press Cancel and try again, "
+                     "with the pedal fully up for step 1 and fully down for step 2.");
         }
     }
     instructions->SetLabel(text);
@@ -165,12 +170,13 @@ void CalibrationDialog::ShowValues()
 {
     if (position)
         positionBar->SetValue(*position);
-    wxString text = position ? wxString::Format("Position: %d", *position) : wxString("Waiting for the pedal...");
+    wxString text = position ? wxString::Format(_("Position: %d"), *position) : _("Waiting for the pedal...");
     if (!readings.sweep.empty)
-        text += wxString::Format("    Lowest: %d    Highest: %d", readings.sweep.lowest, readings.sweep.highest);
+        text += VALUES_GAP + wxString::Format(_("Lowest: %d"), readings.sweep.lowest) + VALUES_GAP +
+                wxString::Format(_("Highest: %d"), readings.sweep.highest);
     if (!readings.heel.empty)
-        text += wxString::Format("    Jitter at rest: %d",
-                                 std::max(readings.heel.Spread(), readings.toe.empty ? 0 : readings.toe.Spread()));
+        text += VALUES_GAP + wxString::Format(_("Jitter at rest: %d"), std::max(readings.heel.Spread(),
+                                                                               readings.toe.empty ? 0 : readings.toe.Spread()));
     if (values->GetLabel() != text)
         values->SetLabel(text);
 }

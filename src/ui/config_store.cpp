@@ -13,6 +13,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include "config/config_text.h"
@@ -82,14 +83,14 @@ long PrepareUserConfigFile()
 
     const wxString folder = ConfigFolder();
     if (folder.empty()) {
-        LogOnceTheWindowIsUp("No home folder: settings are not kept");
+        LogOnceTheWindowIsUp(_("No home folder: settings are not kept"));
         return memoryOnly;
     }
     {
         // The folder may not exist yet on a fresh account; the store would then fail to save.
         wxLogNull quiet;
         if (!wxFileName::DirExists(folder) && !wxFileName::Mkdir(folder, 0700, wxPATH_MKDIR_FULL)) {
-            LogOnceTheWindowIsUp("Cannot create " + folder + ": settings are not kept");
+            LogOnceTheWindowIsUp(wxString::Format(_("Cannot create %s: settings are not kept"), folder));
             return memoryOnly;
         }
     }
@@ -102,12 +103,18 @@ long PrepareUserConfigFile()
 
     // Set aside, not deleted: the user may want it back; the next write starts afresh.
     const wxString aside = file + DAMAGED_SUFFIX;
-    const wxString what = check == FileCheck::tooLarge ? " is larger than 1 MB" : " is damaged";
+    const bool tooLarge = check == FileCheck::tooLarge;
     if (std::rename(file.utf8_str(), aside.utf8_str()) != 0) {
-        LogOnceTheWindowIsUp("Configuration file " + file + what + ": using the defaults, settings are not kept");
+        LogOnceTheWindowIsUp(wxString::Format(
+            tooLarge ? _("Configuration file %s is larger than 1 MB: using the defaults, settings are not kept")
+                     : _("Configuration file %s is damaged: using the defaults, settings are not kept"),
+            file));
         return memoryOnly;
     }
-    LogOnceTheWindowIsUp("Configuration file " + file + what + ": using the defaults (the file is kept as " +
-                         aside + ")");
+    // TRANSLATORS: the configuration file, and the name it was set aside under.
+    LogOnceTheWindowIsUp(wxString::Format(
+        tooLarge ? _("Configuration file %s is larger than 1 MB: using the defaults (the file is kept as %s)")
+                 : _("Configuration file %s is damaged: using the defaults (the file is kept as %s)"),
+        file, aside));
     return withUserFile;
 }

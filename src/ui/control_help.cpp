@@ -2,28 +2,31 @@
 
 #include <array>
 
+#include <wx/translation.h>
+
 #include "controller/setting_names.h"
 #include "ui/ids.h"
+#include "util/translation.h"
 
 namespace {
 
 // What each slider does for the player, in parameter order.
 constexpr std::array<const char*, PARAMETER_COUNT> SLIDER_HELP = {
-    "Bends the response curve. Below the middle the pedal acts quickly at the start of its travel "
-    "and gently at the end; above the middle it stays gentle at first and acts strongly near the end.",
-    "Moves the point where the curve turns. Lower values put the bend nearer the heel, higher values "
-    "nearer the toe; it has no effect while Bending is in the middle.",
-    "The sensor position that gives the lowest output. Travel below it is cut off, so a pedal that "
-    "never reaches its heel end still reaches MIDI Min. Set above Sensor Max to turn the pedal around.",
-    "The sensor position that gives the highest output. Travel beyond it is cut off, so a pedal that "
-    "never reaches its toe end still reaches MIDI Max.",
-    "The lowest value the pedal sends, with the heel down. Raise it to keep, say, the volume from "
-    "going fully silent.",
-    "The highest value the pedal sends, with the toe down. Lower it to limit how far the pedal can go.",
-    "Smooths the pedal's movement as the value rises. Higher settings hide jitter and sudden jumps, "
-    "at the cost of lag: the value follows the pedal more slowly.",
-    "Smooths the pedal's movement as the value falls. Higher settings make releases glide instead of "
-    "drop, at the cost of lag when you pull back quickly.",
+    N_("Bends the response curve. Below the middle the pedal acts quickly at the start of its travel "
+    "and gently at the end; above the middle it stays gentle at first and acts strongly near the end."),
+    N_("Moves the point where the curve turns. Lower values put the bend nearer the heel, higher values "
+    "nearer the toe; it has no effect while Bending is in the middle."),
+    N_("The sensor position that gives the lowest output. Travel below it is cut off, so a pedal that "
+    "never reaches its heel end still reaches MIDI Min. Set above Sensor Max to turn the pedal around."),
+    N_("The sensor position that gives the highest output. Travel beyond it is cut off, so a pedal that "
+    "never reaches its toe end still reaches MIDI Max."),
+    N_("The lowest value the pedal sends, with the heel down. Raise it to keep, say, the volume from "
+    "going fully silent."),
+    N_("The highest value the pedal sends, with the toe down. Lower it to limit how far the pedal can go."),
+    N_("Smooths the pedal's movement as the value rises. Higher settings hide jitter and sudden jumps, "
+    "at the cost of lag: the value follows the pedal more slowly."),
+    N_("Smooths the pedal's movement as the value falls. Higher settings make releases glide instead of "
+    "drop, at the cost of lag when you pull back quickly."),
 };
 
 }  // namespace
@@ -32,8 +35,9 @@ wxString SliderToolTip(int parameter, int value)
 {
     if (parameter < 0 || parameter >= PARAMETER_COUNT)
         return {};
-    return wxString(SLIDER_HELP[static_cast<std::size_t>(parameter)]) +
-           wxString::Format("\nNow: %d of %d", value, PARAMETER_MAX);
+    // TRANSLATORS: the second line of a slider's tooltip: its value and the largest value.
+    return wxGetTranslation(SLIDER_HELP[static_cast<std::size_t>(parameter)]) + "\n" +
+           wxString::Format(_("Now: %d of %d"), value, PARAMETER_MAX);
 }
 
 wxString ListToolTip(int sensor0Id, const wxString& entry)
@@ -41,40 +45,45 @@ wxString ListToolTip(int sensor0Id, const wxString& entry)
     wxString help;
     switch (sensor0Id) {
     case ID_MIDI_CHANNEL:
-        help = "The MIDI channel the pedal sends on. Set it to the channel your instrument or "
-               "software listens to.";
+        help = _("The MIDI channel the pedal sends on. Set it to the channel your instrument or "
+                 "software listens to.");
         break;
     case ID_MIDI_MESSAGE:
-        help = "What kind of MIDI message the pedal sends: a control change (volume, expression and "
-               "the like), aftertouch, or pitch bend up, down or both ways.";
+        help = _("What kind of MIDI message the pedal sends: a control change (volume, expression and "
+                 "the like), aftertouch, or pitch bend up, down or both ways.");
         break;
     case ID_MIDI_CC:
-        help = "The controller number a control change goes to, such as 11 for Expression or 7 for "
-               "Volume. Only used with Control Change messages.";
+        help = _("The controller number a control change goes to, such as 11 for Expression or 7 for "
+                 "Volume. Only used with Control Change messages.");
         break;
     case ID_JACK_POLARITY:
-        help = "How the pedal's plug is wired. If the pedal does nothing or works only over part of "
-               "its travel, try the other setting.";
+        help = _("How the pedal's plug is wired. If the pedal does nothing or works only over part of "
+                 "its travel, try the other setting.");
         break;
     default:
         return {};
     }
-    return help + "\nNow: " + entry;
+    // TRANSLATORS: the second line of a list's tooltip: the entry it shows, in full.
+    return help + "\n" + wxString::Format(_("Now: %s"), entry);
 }
 
 wxString StoredInUnitLine(const wxString& storedValue)
 {
-    return "Stored in the unit: " + storedValue;
+    // TRANSLATORS: the last line of a control's tooltip: the value the unit has stored.
+    return wxString::Format(_("Stored in the unit: %s"), storedValue);
 }
 
 wxString MarkerReadout(int input, int output)
 {
-    return wxString::Format(wxString::FromUTF8("in %d \u2192 out %d"), input, output);
+    // TRANSLATORS: the readout beside the live marker: the pedal's input step and the output sent.
+    return wxString::Format(wxGetTranslation(wxString::FromUTF8(N_("in %d \u2192 out %d"))), input, output);
 }
 
 wxString SliderStatusText(int parameter, int value)
 {
     if (parameter < 0 || parameter >= PARAMETER_COUNT)
         return {};
-    return wxString::Format("%s: %d", PARAMETER_LABELS[static_cast<std::size_t>(parameter)], value);
+    // TRANSLATORS: a moved slider's name and value in the status bar: "Bending: 172".
+    return wxString::Format(_("%s: %d"), wxGetTranslation(PARAMETER_LABELS[static_cast<std::size_t>(parameter)]),
+                            value);
 }

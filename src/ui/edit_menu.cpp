@@ -4,6 +4,7 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
+#include <wx/translation.h>
 #include <wx/utils.h>
 
 #include "ui/frame_tables.h"
@@ -29,11 +30,12 @@ wxMenu* MidiMainFrame::BuildEditMenu()
 {
     auto* editMenu = new wxMenu;
     // The history labels both items with the step they concern ("Undo Bending").
-    editMenu->Append(wxID_UNDO, "&Undo\tCtrl+Z", "Undo the last change");
-    editMenu->Append(wxID_REDO, "&Redo\tCtrl+Shift+Z", "Redo the last change undone");
+    // (Those labels are the toolkit's own, translated by its catalog.)
+    editMenu->Append(wxID_UNDO, _("&Undo") + "\tCtrl+Z", _("Undo the last change"));
+    editMenu->Append(wxID_REDO, _("&Redo") + "\tCtrl+Shift+Z", _("Redo the last change undone"));
     editMenu->AppendSeparator();
-    editMenu->Append(ID_REVERT_TO_STORED, "Re&vert to stored settings",
-                     "Set every control to the settings stored in the unit");
+    editMenu->Append(ID_REVERT_TO_STORED, _("Re&vert to stored settings"),
+                     _("Set every control to the settings stored in the unit"));
     history.AttachMenu(editMenu);
 
     // Ctrl+Y redoes too, as in many editors; a menu item shows one shortcut only.
@@ -100,7 +102,7 @@ void MidiMainFrame::OnRevertToStored(wxCommandEvent&)
         return;
     SetControlValues(*storedInUnit);
     ValuesEdited();
-    RecordStep(REVERT_TO_STORED_STEP);
+    RecordStep(wxGetTranslation(REVERT_TO_STORED_STEP));
 }
 
 void MidiMainFrame::OnUpdateRevertToStored(wxUpdateUIEvent& event)

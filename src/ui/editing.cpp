@@ -3,6 +3,7 @@
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
+#include <wx/translation.h>
 
 #include "ui/frame_tables.h"
 #include "ui/ids.h"
@@ -39,7 +40,7 @@ void MidiMainFrame::OnSliderChanged(wxCommandEvent& event)
     for (int s = 0; s < SENSOR_COUNT; ++s) {
         const int k = event.GetId() - SensorControlId(ID_FIRST_SLIDER, s);
         if (k >= 0 && k < PARAMETER_COUNT) {
-            RecordStep(PARAMETER_LABELS[k], event.GetId());
+            RecordStep(wxGetTranslation(PARAMETER_LABELS[k]), event.GetId());
             return;
         }
     }
@@ -72,7 +73,7 @@ void MidiMainFrame::OnListSelected(wxCommandEvent& event)
         uploadTimer.StartOnce(UPLOAD_DELAY_MS);
         makePermanentButton->Enable();
         ownValues = true;
-        RecordStep(ListLabel(event.GetId()));
+        RecordStep(wxGetTranslation(ListLabel(event.GetId())));
     } else {
         mainPanel->TransferDataToWindow();
     }
@@ -93,7 +94,7 @@ void MidiMainFrame::OnResetSensitivity(wxCommandEvent& event)
     for (int k = 0; k < PARAMETER_COUNT; ++k)
         sliders[sensor][k]->SetValue(DEFAULT_SENSITIVITY[k]);
     ValuesEdited();
-    RecordStep(RESET_SENSITIVITY_STEP);
+    RecordStep(wxGetTranslation(RESET_SENSITIVITY_STEP));
 }
 
 void MidiMainFrame::OnMenuExit(wxCommandEvent&) { Close(true); }
@@ -109,7 +110,10 @@ void MidiMainFrame::OnUpdateAlwaysOnTop(wxUpdateUIEvent& event) { event.Check(al
 
 void MidiMainFrame::OnAbout(wxCommandEvent&)
 {
-    wxMessageDialog about(this, wxString(PRODUCT_VERSION_LINE) + "\n" + COPYRIGHT_LINE,
-                          wxString("About ") + BASE_TITLE, wxOK | wxICON_INFORMATION);
+    const wxString version = wxString::Format(wxGetTranslation(PRODUCT_VERSION_FORMAT), PRODUCT_NAME, PRODUCT_VERSION);
+    const wxString copyright = wxString::Format(wxGetTranslation(COPYRIGHT_FORMAT), COPYRIGHT_YEAR, COPYRIGHT_HOLDER);
+    // TRANSLATORS: the About box's title, with the program's name.
+    wxMessageDialog about(this, version + "\n" + copyright, wxString::Format(_("About %s"), BASE_TITLE),
+                          wxOK | wxICON_INFORMATION);
     about.ShowModal();
 }

@@ -7,13 +7,22 @@
 // The settings' names and list entries (PARAMETER_LABELS, MESSAGE_LABELS,
 // JACK_POLARITY_LABELS, MIDI_CHANNEL_COUNT, MIDI_CONTROLLER_COUNT) live with the settings.
 #include "controller/setting_names.h"
+#include "util/translation.h"
 
-constexpr const char* PRODUCT_VERSION_LINE = "Kelvora version 1.2";
-constexpr const char* WELCOME_LINE = "Welcome to Kelvora version 1.2";
-constexpr const char* COPYRIGHT_LINE = "Copyright (C) 2026 Brannick. All rights reserved.";
+// The names stay as they are in every language; the sentences around them are translated.
+constexpr const char* PRODUCT_NAME = "Kelvora";
+constexpr const char* PRODUCT_VERSION = "1.2";
+constexpr const char* COPYRIGHT_HOLDER = "Brannick";
+constexpr int COPYRIGHT_YEAR = 2026;
+// TRANSLATORS: the product's name and version number: "Kelvora version 1.2".
+constexpr const char* PRODUCT_VERSION_FORMAT = N_("%s version %s");
+// TRANSLATORS: the first log line: "Welcome to Kelvora version 1.2".
+constexpr const char* WELCOME_FORMAT = N_("Welcome to %s version %s");
+// TRANSLATORS: year and maker: "Copyright (C) 2026 Brannick. All rights reserved."
+constexpr const char* COPYRIGHT_FORMAT = N_("Copyright (C) %d %s. All rights reserved.");
 
 // Page title per sensor.
-constexpr std::array<const char*, SENSOR_COUNT> SENSOR_NAMES = {"Pedal"};
+constexpr std::array<const char*, SENSOR_COUNT> SENSOR_NAMES = {N_("Pedal")};
 
 // Width of every slider, list and button; the height is the control's default.
 constexpr int CONTROL_WIDTH = 150;
@@ -24,14 +33,18 @@ constexpr int SPACER = 5;
 // Height of the log pane.
 constexpr int LOG_PANE_HEIGHT = 80;
 
-// Mnemonics of the sensor page's labels: Alt with the letter moves the focus to the control.
-// Each letter is the label's first of that letter (case counts); none is used twice on the
-// page or the buttons, and none by the menus (File, Edit, View, Pedal, Help).
-constexpr std::array<char, PARAMETER_COUNT> PARAMETER_MNEMONICS = {'B', 'y', 'o', 'x', 'i', 'a', 't', 'D'};
-constexpr char MIDI_CHANNEL_MNEMONIC = 'n';
-constexpr char MIDI_MESSAGE_MNEMONIC = 'g';
-constexpr char MIDI_CC_MNEMONIC = 'C';
-constexpr char JACK_POLARITY_MNEMONIC = 'J';
+// The sensor page's labels with their mnemonics: Alt with the letter after "&" moves the
+// focus to the control. In each language no letter is used twice on the page or its buttons,
+// and none by the menu bar's titles (File, Edit, View, Pedal, Help); the translations choose their
+// own letters. In parameter order, then the lists' rows.
+constexpr std::array<const char*, PARAMETER_COUNT> PARAMETER_PAGE_LABELS = {
+    N_("&Bending"),  N_("S&ymmetry"), N_("Sens&or Min"),     N_("Sensor Ma&x"),
+    N_("MIDI M&in"), N_("MIDI M&ax"), N_("A&ttack Filter"), N_("&Decay Filter"),
+};
+constexpr const char* MIDI_CHANNEL_PAGE_LABEL = N_("MIDI Cha&nnel");
+constexpr const char* MIDI_MESSAGE_PAGE_LABEL = N_("MIDI Messa&ge");
+constexpr const char* MIDI_CC_PAGE_LABEL = N_("MIDI &CC");
+constexpr const char* JACK_POLARITY_PAGE_LABEL = N_("&Jack Polarity");
 
 // Vertical scroll step of the column when the screen is too low for it.
 constexpr int COLUMN_SCROLL_STEP = 10;
@@ -40,9 +53,11 @@ constexpr int COLUMN_SCROLL_STEP = 10;
 constexpr int TAB_IMAGE_WIDTH = 15;
 constexpr int TAB_IMAGE_HEIGHT = 10;
 
-// Names of the edit history's steps that are not named after a control.
-constexpr const char* RESET_SENSITIVITY_STEP = "Reset sensitivity";
-constexpr const char* LOAD_PRESET_STEP = "Load preset %s";  // the preset's name
-constexpr const char* RECONNECTION_STEP = "Reconnection";
-constexpr const char* CALIBRATION_STEP = "Calibration";
-constexpr const char* REVERT_TO_STORED_STEP = "Revert to stored settings";
+// Names of the edit history's steps that are not named after a control ("Undo Calibration"),
+// translated where the step is recorded.
+// TRANSLATORS: the names of steps follow "Undo " and "Redo " in the Edit menu.
+constexpr const char* RESET_SENSITIVITY_STEP = N_("Reset sensitivity");
+constexpr const char* LOAD_PRESET_STEP = N_("Load preset %s");  // the preset's name
+constexpr const char* RECONNECTION_STEP = N_("Reconnection");
+constexpr const char* CALIBRATION_STEP = N_("Calibration");
+constexpr const char* REVERT_TO_STORED_STEP = N_("Revert to stored settings");

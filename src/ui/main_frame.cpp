@@ -24,6 +24,7 @@
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
+#include <wx/translation.h>
 
 #include "controller/unit_session.h"
 #include "curve/sensor_colours.h"
@@ -54,8 +55,12 @@ wxArrayString ChannelEntries()
 wxArrayString ControllerEntries()
 {
     wxArrayString entries;
-    for (int n = 0; n < MIDI_CONTROLLER_COUNT; ++n)
-        entries.Add(wxString::Format("%d", n) + ControllerSuffix(n));
+    for (int n = 0; n < MIDI_CONTROLLER_COUNT; ++n) {
+        wxString entry = wxString::Format("%d", n);
+        if (const char* name = ControllerNameOf(n))
+            entry += ControllerNamePadding(n) + ("[" + wxGetTranslation(name) + "]");
+        entries.Add(entry);
+    }
     return entries;
 }
 
@@ -64,7 +69,7 @@ wxArrayString Entries(const std::array<const char*, N>& labels)
 {
     wxArrayString entries;
     for (const char* label : labels)
-        entries.Add(label);
+        entries.Add(wxGetTranslation(label));
     return entries;
 }
 
@@ -80,16 +85,6 @@ wxBitmap TabImage(int sensor)
     dc.DrawLine(0, TAB_IMAGE_HEIGHT / 2, TAB_IMAGE_WIDTH, TAB_IMAGE_HEIGHT / 2);
     dc.SelectObject(wxNullBitmap);
     return image;
-}
-
-// The label with its mnemonic marked: the first `letter` in it gets the "&".
-wxString WithMnemonic(const char* label, char letter)
-{
-    wxString text(label);
-    const int at = text.Find(letter);
-    if (at != wxNOT_FOUND)
-        text.insert(static_cast<size_t>(at), '&');
-    return text;
 }
 
 // The control a mnemonic letter leads to under `root`: a button with that mnemonic, or the
@@ -234,7 +229,8 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
     mainPanel->SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY);
     mainPanel->Create(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
 
-    plot = new XYPlot(mainPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "Sensitivity");
+    // The plot's name is its title.
+    plot = new XYPlot(mainPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, _("Sensitivity"));
 
     BuildLogPane();
 
@@ -250,7 +246,7 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
 
     for (int s = 0; s < SENSOR_COUNT; ++s) {
         pages[s] = new wxPanel(notebook, wxID_ANY);
-        notebook->AddPage(pages[s], SENSOR_NAMES[s], false, s);
+        notebook->AddPage(pages[s], wxGetTranslation(SENSOR_NAMES[s]), false, s);
         sensors[s] = DefaultSensorSettings(s);
     }
 
@@ -261,14 +257,14 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
         column->AddSpacer(SPACER);
     }
     column->AddSpacer(SPACER);
-    makePermanentButton = new wxButton(columnWindow, ID_MAKE_PERMANENT, "&Make permanent", wxDefaultPosition,
+    makePermanentButton = new wxButton(columnWindow, ID_MAKE_PERMANENT, _("&Make permanent"), wxDefaultPosition,
                                        CONTROL_SIZE);
     column->Add(makePermanentButton, 0, wxEXPAND);
     column->AddSpacer(SPACER);
-    column->Add(new wxButton(columnWindow, wxID_SAVE, "&Save preset", wxDefaultPosition, CONTROL_SIZE), 0,
+    column->Add(new wxButton(columnWindow, wxID_SAVE, _("&Save preset"), wxDefaultPosition, CONTROL_SIZE), 0,
                 wxEXPAND);
     column->AddSpacer(SPACER);
-    column->Add(new wxButton(columnWindow, wxID_OPEN, "&Load preset", wxDefaultPosition, CONTROL_SIZE), 0,
+    column->Add(new wxButton(columnWindow, wxID_OPEN, _("&Load preset"), wxDefaultPosition, CONTROL_SIZE), 0,
                 wxEXPAND);
     column->AddSpacer(SPACER);
     columnWindow->SetSizer(column);
@@ -309,8 +305,8 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
     showValues = config.ReadBool(SHOW_VALUES_KEY, false);
     ApplyShowValues();
 
-    wxLogMessage("%s", WELCOME_LINE);
-    wxLogMessage("%s", COPYRIGHT_LINE);
+    wxLogMessage(wxGetTranslation(WELCOME_FORMAT), PRODUCT_NAME, PRODUCT_VERSION);
+    wxLogMessage(wxGetTranslation(COPYRIGHT_FORMAT), COPYRIGHT_YEAR, COPYRIGHT_HOLDER);
 
     StartupConnection();
     UpdateCurves();
@@ -340,23 +336,25 @@ MidiMainFrame::~MidiMainFrame()
 void MidiMainFrame::BuildMenuBar()
 {
     auto* fileMenu = new wxMenu;
-    fileMenu->Append(wxID_OPEN, "&Load Preset", "Load preset");
-    fileMenu->Append(wxID_SAVE, "&Save Preset", "Save preset");
-    fileMenu->Append(wxID_EXIT, "E&xit", "Quit this program");
+    fileMenu->Append(wxID_OPEN, _("&Load Preset"), _("Load preset"));
+    fileMenu->Append(wxID_SAVE, _("&Save Preset"), _("Save preset"));
+    fileMenu->Append(wxID_EXIT, _("E&xit"), _("Quit this program"));
 
     auto* viewMenu = new wxMenu;
-    viewMenu->AppendCheckItem(ID_ALWAYS_ON_TOP, "Always on &Top\tCTRL-T", "Toggle 'Always on Top' feature");
-    viewMenu->AppendCheckItem(ID_SHOW_VALUES, "Show &values", "Show the numbers on the plot's axes and at the live marker");
+    // The accelerator after the tab is the same in every language.
+    viewMenu->AppendCheckItem(ID_ALWAYS_ON_TOP, _("Always on &Top") + "\tCTRL-T", _("Toggle 'Always on Top' feature"));
+    viewMenu->AppendCheckItem(ID_SHOW_VALUES, _("Show &values"),
+                              _("Show the numbers on the plot's axes and at the live marker"));
 
     auto* helpMenu = new wxMenu;
-    helpMenu->Append(wxID_ABOUT, "&About...", "Show about dialog");
+    helpMenu->Append(wxID_ABOUT, _("&About..."), _("Show about dialog"));
 
     auto* menuBar = new wxMenuBar;
-    menuBar->Append(fileMenu, "&File");
-    menuBar->Append(BuildEditMenu(), "&Edit");
-    menuBar->Append(viewMenu, "&View");
-    menuBar->Append(BuildPedalMenu(), "&Pedal");
-    menuBar->Append(helpMenu, "&Help");
+    menuBar->Append(fileMenu, _("&File"));
+    menuBar->Append(BuildEditMenu(), _("&Edit"));
+    menuBar->Append(viewMenu, _("&View"));
+    menuBar->Append(BuildPedalMenu(), _("&Pedal"));
+    menuBar->Append(helpMenu, _("&Help"));
     SetMenuBar(menuBar);
 }
 
@@ -375,13 +373,14 @@ void MidiMainFrame::BuildSensorPage(int s)
 
     // Each label is created before its control, so that the tab order follows the rows.
     auto addRow = [&](int row, const wxString& label, const std::function<wxWindow*()>& makeControl) {
+        // A gap after the label: the longest one (in German, in French) would touch its control.
         grid->Add(new wxStaticText(page, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0),
-                  wxGBPosition(row, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL);
+                  wxGBPosition(row, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL | wxRIGHT, SPACER);
         grid->Add(makeControl(), wxGBPosition(row, 1), wxDefaultSpan, 0);
     };
 
     for (int k = 0; k < PARAMETER_COUNT; ++k) {
-        addRow(k, WithMnemonic(PARAMETER_LABELS[k], PARAMETER_MNEMONICS[k]), [&] {
+        addRow(k, wxGetTranslation(PARAMETER_PAGE_LABELS[k]), [&] {
             wxSlider* slider = new wxSlider(page, SensorControlId(ID_FIRST_SLIDER, s) + k,
                                             sensors[s].parameters[k], 0, PARAMETER_MAX, wxDefaultPosition,
                                             CONTROL_SIZE, wxSL_HORIZONTAL);
@@ -390,8 +389,8 @@ void MidiMainFrame::BuildSensorPage(int s)
         });
     }
 
-    grid->Add(new wxButton(page, SensorControlId(ID_RESET_SENSITIVITY, s), "&Reset sensitivity", wxDefaultPosition,
-                           CONTROL_SIZE),
+    grid->Add(new wxButton(page, SensorControlId(ID_RESET_SENSITIVITY, s), _("&Reset sensitivity"),
+                           wxDefaultPosition, CONTROL_SIZE),
               wxGBPosition(9, 0), wxGBSpan(1, 2), wxEXPAND);
 
     auto list = [&](int id, const wxArrayString& entries, const wxValidator& validator) {
@@ -406,10 +405,10 @@ void MidiMainFrame::BuildSensorPage(int s)
     SensorSettings& record = sensors[s];
     const wxMidiValidator channel(&record.midiChannel), message(&record.midiMessage), cc(&record.midiCC);
     const ListIndexValidator polarity(&record.jackPolarity);
-    addRow(11, WithMnemonic(MIDI_CHANNEL_LABEL, MIDI_CHANNEL_MNEMONIC), list(ID_MIDI_CHANNEL, ChannelEntries(), channel));
-    addRow(12, WithMnemonic(MIDI_MESSAGE_LABEL, MIDI_MESSAGE_MNEMONIC), list(ID_MIDI_MESSAGE, Entries(MESSAGE_LABELS), message));
-    addRow(13, WithMnemonic(MIDI_CC_LABEL, MIDI_CC_MNEMONIC), list(ID_MIDI_CC, ControllerEntries(), cc));
-    addRow(14, WithMnemonic(JACK_POLARITY_LABEL, JACK_POLARITY_MNEMONIC), list(ID_JACK_POLARITY, Entries(JACK_POLARITY_LABELS), polarity));
+    addRow(11, wxGetTranslation(MIDI_CHANNEL_PAGE_LABEL), list(ID_MIDI_CHANNEL, ChannelEntries(), channel));
+    addRow(12, wxGetTranslation(MIDI_MESSAGE_PAGE_LABEL), list(ID_MIDI_MESSAGE, Entries(MESSAGE_LABELS), message));
+    addRow(13, wxGetTranslation(MIDI_CC_PAGE_LABEL), list(ID_MIDI_CC, ControllerEntries(), cc));
+    addRow(14, wxGetTranslation(JACK_POLARITY_PAGE_LABEL), list(ID_JACK_POLARITY, Entries(JACK_POLARITY_LABELS), polarity));
 
     page->SetSizerAndFit(grid);
 }

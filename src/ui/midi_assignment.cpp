@@ -1,5 +1,7 @@
 #include "ui/midi_assignment.h"
 
+#include "util/translation.h"
+
 namespace {
 
 bool IsPitchBend(int32_t message) { return message > 1; }
@@ -30,13 +32,23 @@ bool AssignmentsConflict(const std::vector<MidiAssignment>& sensors)
 
 std::string AssignmentFailureMessage(AssignmentList list, const std::string& sensorName)
 {
-    std::string message = "Failed changing MIDI ";
+    // TRANSLATORS: %s is the name of a sensor's page, such as "Pedal".
     switch (list) {
-    case AssignmentList::Cc: message += "CC for " + sensorName; break;
-    case AssignmentList::Message: message += "Message for " + sensorName; break;
-    case AssignmentList::Channel: message += "Channel for " + sensorName; break;
-    case AssignmentList::Other: break;
+    case AssignmentList::Cc:
+        return FormatText(Translate("Failed changing MIDI CC for %s sensor. No two sensors must be set to the same "
+                                    "combination of MIDI Channel, Message or CCs"),
+                          sensorName.c_str());
+    case AssignmentList::Message:
+        return FormatText(Translate("Failed changing MIDI Message for %s sensor. No two sensors must be set to the "
+                                    "same combination of MIDI Channel, Message or CCs"),
+                          sensorName.c_str());
+    case AssignmentList::Channel:
+        return FormatText(Translate("Failed changing MIDI Channel for %s sensor. No two sensors must be set to the "
+                                    "same combination of MIDI Channel, Message or CCs"),
+                          sensorName.c_str());
+    case AssignmentList::Other:
+        break;
     }
-    message += " sensor. No two sensors must be set to the same combination of MIDI Channel, Message or CCs";
-    return message;
+    return Translate("Failed changing MIDI  sensor. No two sensors must be set to the same combination of MIDI "
+                     "Channel, Message or CCs");
 }

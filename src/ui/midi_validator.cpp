@@ -4,8 +4,10 @@
 
 #include <wx/choice.h>
 #include <wx/log.h>
+#include <wx/translation.h>
 
 #include "ui/frame_tables.h"
+#include "ui/display_text.h"
 #include "ui/ids.h"
 #include "ui/main_frame.h"
 #include "ui/midi_assignment.h"
@@ -98,6 +100,6 @@ bool MidiMainFrame::CheckMidiAssignment(wxValidator* validator)
     }
     if (!AssignmentsConflict(assignments))
         return true;
-    wxLogMessage("%s", AssignmentFailureMessage(kind, SENSOR_NAMES[sensor]));
+    wxLogMessage("%s", DisplayText(AssignmentFailureMessage(kind, wxGetTranslation(SENSOR_NAMES[sensor]).ToStdString())));
     return false;
 }

@@ -13,14 +13,15 @@
 #include "ui/ids.h"
 #include "ui/main_frame.h"
 #include "ui/supervision_timing.h"
+#include "ui/unit_log_lines.h"
 #include "ui/unit_choice.h"
 
 wxMenu* MidiMainFrame::BuildPedalMenu()
 {
     auto* pedalMenu = new wxMenu;
-    pedalMenu->Append(ID_MENU_MAKE_PERMANENT, "&Make permanent", "Store the current settings in the unit");
-    pedalMenu->Append(ID_CHOOSE_UNIT, "&Choose unit...", "Choose which of the attached units to use");
-    pedalMenu->Append(ID_CALIBRATE, "C&alibrate...", "Fit Sensor Min and Sensor Max to the pedal's real travel");
+    pedalMenu->Append(ID_MENU_MAKE_PERMANENT, _("&Make permanent"), _("Store the current settings in the unit"));
+    pedalMenu->Append(ID_CHOOSE_UNIT, _("&Choose unit..."), _("Choose which of the attached units to use"));
+    pedalMenu->Append(ID_CALIBRATE, _("C&alibrate..."), _("Fit Sensor Min and Sensor Max to the pedal's real travel"));
     return pedalMenu;
 }
 
@@ -47,11 +48,11 @@ void MidiMainFrame::OnMakePermanent(wxCommandEvent&)
                     RefreshControlHelp();
                 }
                 if (!failure.empty()) {
-                    wxLogMessage("%s", "Error communicating with controller: " + DisplayText(failure));
+                    wxLogMessage("%s", ControllerErrorLine(DisplayText(failure)));
                 } else if (!differences.empty()) {
                     wxLogMessage("%s", DisplayText(differences));
                 } else {
-                    wxLogMessage("%s", "Permanent changes successful");
+                    wxLogMessage("%s", _("Permanent changes successful"));
                     // An edit made meanwhile is not stored yet: the button stays for it.
                     bool unchanged = true;
                     for (int s = 0; s < SENSOR_COUNT; ++s)
@@ -79,7 +80,7 @@ void MidiMainFrame::OnChooseUnit(wxCommandEvent&)
         },
         true);
     if (units.empty()) {
-        wxLogMessage("%s", "No controllers found");
+        wxLogMessage("%s", _("No controllers found"));
         return;
     }
     const std::optional<std::size_t> choice = AskForUnit(this, units);

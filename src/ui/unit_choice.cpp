@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include <wx/choicdlg.h>
+#include <wx/translation.h>
 
 #include "ui/display_text.h"
+#include "util/translation.h"
 
 std::string UnitKey(const UnitInfo& unit)
 {
@@ -41,7 +43,8 @@ std::vector<std::string> UnitLabels(const std::vector<UnitInfo>& units)
         if (!alike)
             labels.push_back(unit.product);
         else if (!unit.serial.empty())
-            labels.push_back(unit.product + " (serial " + unit.serial + ")");
+            // TRANSLATORS: a unit's product name and serial number, in the unit chooser.
+            labels.push_back(FormatText(Translate("%s (serial %s)"), unit.product.c_str(), unit.serial.c_str()));
         else
             labels.push_back(unit.product + " (" + unit.path + ")");
     }
@@ -53,7 +56,7 @@ std::optional<std::size_t> AskForUnit(wxWindow* parent, const std::vector<UnitIn
     wxArrayString names;
     for (const std::string& label : UnitLabels(units))
         names.Add(DisplayText(label));
-    const int choice = wxGetSingleChoiceIndex("Please select your controller from the list", "Select controller",
+    const int choice = wxGetSingleChoiceIndex(_("Please select your controller from the list"), _("Select controller"),
                                               names, parent, wxDefaultCoord, wxDefaultCoord, true, wxCHOICE_WIDTH,
                                               wxCHOICE_HEIGHT);
     if (choice < 0)

@@ -15,6 +15,7 @@
 #include <wx/log.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
+#include <wx/translation.h>
 
 #include "controller/commands.h"
 #include "controller/error.h"
@@ -24,10 +25,11 @@
 #include "ui/frame_tables.h"
 #include "ui/ids.h"
 #include "ui/main_frame.h"
-#include "ui/permission_hint.h"
+#include "ui/unit_log_lines.h"
 #include "ui/supervision_timing.h"
 #include "ui/unit_choice.h"
 #include "util/runtime_dir.h"
+#include "util/translation.h"
 
 // What a connection attempt's open and read-back came to, on the worker's thread.
 struct ConnectOutcome {
@@ -165,7 +167,7 @@ void MidiMainFrame::BeginConnection(bool wait)
                 if (units.empty()) {
                     // A unit that refused to open or to answer is gone: that failure is over.
                     if (openFailures.Active())
-                        SetStatusText("No controller detected", 1);
+                        SetStatusText(_("No controller detected"), 1);
                     openFailures.Forget();
                     readBackFailures.Forget();
                     EndConnectionAttempt(false);
@@ -229,7 +231,9 @@ bool MidiMainFrame::FinishConnection(const ConnectOutcome& outcome)
         // Told once; the next attempts wait silently until the other program lets go.
         connected = false;
         if (!std::exchange(unitInUseTold, true))
-            LogLine(name + " is in use by " + DisplayText(outcome.heldBy) + "; waiting for it");
+            // TRANSLATORS: a unit's name and who holds it: "Brannick MIDI Pedal is in use by brk-pedal
+            // (process 42); waiting for it".
+            LogLine(wxString::Format(_("%s is in use by %s; waiting for it"), name, DisplayText(outcome.heldBy)));
         return false;
     }
     unitInUseTold = false;
@@ -237,24 +241,27 @@ bool MidiMainFrame::FinishConnection(const ConnectOutcome& outcome)
     if (outcome.openFailure) {
         connected = false;
         if (openFailures.Failed(unit.path)) {
-            LogLine(name + " could not be opened");
+            LogLine(wxString::Format(_("%s could not be opened"), name));
             if (outcome.openFailure->permissionDenied)
-                LogLine(PERMISSION_HINT);
+                LogLine(PermissionHint());
         }
-        SetStatusText(name + " could not be opened", 1);
+        SetStatusText(wxString::Format(_("%s could not be opened"), name), 1);
         return false;
     }
     if (const int attempts = openFailures.Succeeded(unit.path))
-        LogLine(wxString::Format("%s opened after %d attempts", name, attempts));
+        // TRANSLATORS: a unit's name and how many attempts it took (always 2 or more).
+        LogLine(wxString::Format(_("%s opened after %d attempts"), name, attempts));
 
     if (outcome.readBackError) {
         connected = false;
         if (readBackFailures.Failed(unit.path))
-            LogLine("Error communicating with " + name + ": " + DisplayText(*outcome.readBackError));
+            // TRANSLATORS: a unit's name and what went wrong.
+            LogLine(wxString::Format(_("Error communicating with %s: %s"), name, DisplayText(*outcome.readBackError)));
         return false;
     }
     if (const int attempts = readBackFailures.Succeeded(unit.path))
-        LogLine(wxString::Format("%s answered after %d attempts", name, attempts));
+        // TRANSLATORS: a unit's name and how many attempts it took (always 2 or more).
+        LogLine(wxString::Format(_("%s answered after %d attempts"), name, attempts));
 
     // Connecting never uploads: the unit's stored settings replace the window's values.
     // When those were the user's own (edits, a loaded preset), that is said.
@@ -266,18 +273,18 @@ bool MidiMainFrame::FinishConnection(const ConnectOutcome& outcome)
     // What the read-back replaced comes back with one undo, unless it replaced no more
     // than the values the window started with.
     if (changesValues && (ownValues || !history.Empty()))
-        RecordStep(RECONNECTION_STEP);
+        RecordStep(wxGetTranslation(RECONNECTION_STEP));
     else
         ValuesReplaced();
     ownValues = false;
     connected = true;
 
-    LogLine(name + " connected");
+    LogLine(wxString::Format(_("%s connected"), name));
     if (replacesOwnValues) {
-        LogLine("Settings stored in " + name + " replace the changes made while it was away");
+        LogLine(wxString::Format(_("Settings stored in %s replace the changes made while it was away"), name));
         ShowBaseTitle();  // the window no longer shows the preset the title named
     }
-    SetStatusText(name + " connected", 1);
+    SetStatusText(wxString::Format(_("%s connected"), name), 1);
     makePermanentButton->Disable();
     return true;
 }
@@ -299,9 +306,9 @@ void MidiMainFrame::StartupConnection()
     // Before the window shows: waited for, so that the start-up log is in order.
     ConnectController();
     if (!connected) {
-        LogLine("Waiting for controller...");
+        LogLine(_("Waiting for controller..."));
         if (!openFailures.Active())
-            SetStatusText("No controller detected", 1);
+            SetStatusText(_("No controller detected"), 1);
     }
 }
 
@@ -317,11 +324,11 @@ void MidiMainFrame::RequestUpload(bool wait)
             } catch (const std::exception& e) {
                 failure = e.what();
                 if (failure.empty())
-                    failure = "unknown error";
+                    failure = Translate("unknown error");
             }
             return [failure] {
                 if (!failure.empty())
-                    LogLine("Error communicating with controller: " + DisplayText(failure));
+                    LogLine(ControllerErrorLine(DisplayText(failure)));
             };
         },
         wait, UnitWorker::Kind::Upload);
@@ -356,8 +363,8 @@ void MidiMainFrame::OnPollResult(const std::optional<InputReport>& reply)
         pollHook(reply);
     if (!reply) {
         connected = false;
-        LogLine("Controller disconnected");
-        SetStatusText("Controller disconnected", 1);
+        LogLine(_("Controller disconnected"));
+        SetStatusText(_("Controller disconnected"), 1);
         if (!closing)
             pollTimer.StartOnce(RETRY_INTERVAL_MS);
         return;

@@ -51,6 +51,9 @@ share/metainfo/$APP_ID.metainfo.xml
 share/man/man1/brk-pedal.1.gz
 share/mime/packages/$APP_ID.xml
 EOF
+    for language in $(grep -v '^#' "$srcdir/po/LINGUAS"); do
+        echo "share/locale/$language/LC_MESSAGES/brk-midi-pedal.mo"
+    done
 }
 
 # Width and height of a PNG file, from its IHDR chunk.
@@ -93,6 +96,20 @@ check_install_prefix_usr() {
     icon=$(desktop_key "$desktop" Icon)
     [ -f "$usr/share/icons/hicolor/scalable/apps/$icon.svg" ] ||
         fail "the desktop entry's Icon '$icon' is not an installed hicolor icon"
+
+    # Every translated language in the desktop entry's and the metainfo's texts, and its
+    # catalog where the program looks for it (share/locale beside bin); the program's name
+    # stays as it is.
+    for language in $(grep -v '^#' "$srcdir/po/LINGUAS"); do
+        for key in GenericName Comment Keywords; do
+            [ -n "$(desktop_key "$desktop" "$key\\[$language\\]")" ] || fail "the desktop entry has no $key[$language]"
+        done
+        grep -q "<summary xml:lang=\"$language\">" "$usr/share/metainfo/$APP_ID.metainfo.xml" ||
+            fail "the metainfo has no summary in $language"
+        msgunfmt "$usr/share/locale/$language/LC_MESSAGES/brk-midi-pedal.mo" 2>/dev/null |
+            grep -q "^\"Language: $language\\\\n\"" || fail "the $language catalog is not a $language catalog"
+    done
+    grep -q '^Name\[' "$desktop" && fail "the program's name is translated in the desktop entry"
 
     # AppStream metainfo: the validator, then the whole tree (launchable, icons).
     metainfo=$usr/share/metainfo/$APP_ID.metainfo.xml

@@ -9,7 +9,7 @@
 
 #include "controller_fixture.h"
 #include "ui/log_pane_target.h"
-#include "ui/permission_hint.h"
+#include "ui/unit_log_lines.h"
 #include "ui/unit_choice.h"
 #include "ui/supervision_timing.h"
 
@@ -229,7 +229,7 @@ TEST_F(NoUnitAtStartTest, OpenFailureIsLoggedOnceWithAHintOnlyForPermission)
         EXPECT_FALSE(frame->ConnectController());
         std::vector<std::string> expected{NAME + " could not be opened"};
         if (row.hint)
-            expected.push_back(PERMISSION_HINT);
+            expected.push_back(PermissionHint().utf8_string());
         EXPECT_EQ(MessagesFrom(before), expected);
         EXPECT_EQ(StatusText(frame, 1), NAME + " could not be opened");
         EXPECT_EQ(Probe().Device(), nullptr);
@@ -290,7 +290,7 @@ TEST_F(OpenFailureAtStartTest, LogsTheFailureThenWaits)
     const std::vector<std::string> messages = Messages();
     EXPECT_EQ(std::vector<std::string>(messages.begin() + 2, messages.end()),
               (std::vector<std::string>{NAME + " could not be opened",
-                                        PERMISSION_HINT,
+                                        PermissionHint().utf8_string(),
                                         "Waiting for controller..."}));
     EXPECT_EQ(StatusText(frame, 1), NAME + " could not be opened");
 
@@ -458,7 +458,7 @@ TEST_F(TwoUnitsTest, AChosenUnitThatCannotBeOpenedIsNotAskedAboutEverySecond)
     vp::SetOpenError(unit, EACCES);
     PickInNextDialog(0);
     Probe().Command(wxEVT_MENU, ID_CHOOSE_UNIT);
-    EXPECT_EQ(Messages().back(), PERMISSION_HINT);
+    EXPECT_EQ(Messages().back(), PermissionHint().utf8_string());
     // Forget the remembered choice, so that supervision would have to ask.
     Probe().Config().DeleteEntry(LAST_UNIT_KEY);
     CancelEveryDialog dialogs;

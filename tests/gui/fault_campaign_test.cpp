@@ -20,7 +20,7 @@
 #include "ui/supervision_timing.h"
 #include "curve/tracking.h"
 #include "ui/frame_tables.h"
-#include "ui/permission_hint.h"
+#include "ui/unit_log_lines.h"
 
 namespace {
 
@@ -283,7 +283,7 @@ TEST_F(FaultCampaignTest, EveryFailureAtEveryStageEndsInItsLogLine)
     cases.push_back({"open fails", Operation::ReadBack, [](int u) { vp::SetOpenError(u, EIO); },
                      {NAME + " could not be opened"}, false, 0});
     cases.push_back({"open refused", Operation::ReadBack, [](int u) { vp::SetOpenError(u, EACCES); },
-                     {NAME + " could not be opened", PERMISSION_HINT}, false, 0});
+                     {NAME + " could not be opened", PermissionHint().utf8_string()}, false, 0});
 
     for (const FaultCase& c : cases) {
         Run(c);
