@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <functional>
 
-#include <glib-object.h>
-
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
@@ -31,6 +29,7 @@
 #include "ui/app_icons.h"
 #include "ui/config_store.h"
 #include "ui/control_help.h"
+#include "ui/drop_down.h"
 #include "ui/controller_names.h"
 #include "ui/frame_tables.h"
 #include "ui/ids.h"
@@ -113,22 +112,6 @@ wxWindow* MnemonicTarget(wxWindow* root, wxChar letter)
             return found;
     }
     return nullptr;
-}
-
-// GTK's drop-down takes the focus on a button inside it that the toolkit does not watch, so
-// no focus event of the list's reaches its parents: the scrolled column would not bring it
-// into view. The list tells them itself when GTK sets the focus inside it, as the toolkit
-// does for its other controls.
-void ReportFocusOfDropDown(wxChoice* list)
-{
-    const auto onFocusChild = +[](GObject*, GObject* child, gpointer data) {
-        if (!child)
-            return;
-        auto* focused = static_cast<wxChoice*>(data);
-        wxChildFocusEvent event(focused);
-        focused->HandleWindowEvent(event);
-    };
-    g_signal_connect(list->GetHandle(), "set-focus-child", G_CALLBACK(onFocusChild), list);
 }
 
 // Up and Page Up increase a slider's value and Down and Page Down decrease it, as Right
@@ -393,10 +376,7 @@ void MidiMainFrame::BuildSensorPage(int s)
     auto list = [&](int id, const wxArrayString& entries, const wxValidator& validator) {
         return [&, id, entries]() -> wxWindow* {
             // GTK's drop-down: one Tab stop, nothing that looks editable.
-            auto* choice = new wxChoice(page, SensorControlId(id, s), wxDefaultPosition, CONTROL_SIZE, entries, 0,
-                                        validator);
-            ReportFocusOfDropDown(choice);
-            return choice;
+            return CreateDropDown(page, SensorControlId(id, s), CONTROL_SIZE, entries, validator);
         };
     };
     SensorSettings& record = sensors[s];

@@ -1,0 +1,60 @@
+#include "ui/drop_down.h"
+
+#include <dlfcn.h>
+
+#include <glib-object.h>
+
+#include <wx/choice.h>
+
+namespace {
+
+// GTK's drop-down shows its current entry in a cell view that, by default, measures every
+// entry of the list whenever GTK asks the drop-down for its size: while it is created, laid
+// out, realized and shown. For the 128 controller names that was most of the cost of
+// building and showing the window. The lists' width is fixed, so the measuring decides
+// nothing: without it the list looks and behaves the same. Left as it is when the cell view
+// cannot be found.
+void StopMeasuringEveryEntry(wxChoice* list)
+{
+    // The program is built without GTK's headers; the function comes from the GTK library
+    // the toolkit has loaded.
+    using BinChild = GObject* (*)(gpointer);
+    static const auto binChild = reinterpret_cast<BinChild>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+    if (!binChild)
+        return;
+    GObject* shown = binChild(list->GetHandle());
+    const GType cellView = g_type_from_name("GtkCellView");
+    if (!shown || cellView == 0 || !G_TYPE_CHECK_INSTANCE_TYPE(shown, cellView))
+        return;
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(shown), "fit-model"))
+        g_object_set(shown, "fit-model", FALSE, nullptr);
+}
+
+// GTK's drop-down takes the focus on a button inside it that the toolkit does not watch, so
+// no focus event of the list's reaches its parents: a scrolled window would not bring it
+// into view. The list tells them itself when GTK sets the focus inside it, as the toolkit
+// does for its other controls.
+void ReportFocusOfDropDown(wxChoice* list)
+{
+    const auto onFocusChild = +[](GObject*, GObject* child, gpointer data) {
+        if (!child)
+            return;
+        auto* focused = static_cast<wxChoice*>(data);
+        wxChildFocusEvent event(focused);
+        focused->HandleWindowEvent(event);
+    };
+    g_signal_connect(list->GetHandle(), "set-focus-child", G_CALLBACK(onFocusChild), list);
+}
+
+}  // namespace
+
+wxChoice* CreateDropDown(wxWindow* parent, int id, const wxSize& size, const wxArrayString& entries,
+                         const wxValidator& validator)
+{
+    // Created empty: the entries go in once the cell view has stopped measuring them.
+    auto* list = new wxChoice(parent, id, wxDefaultPosition, size, wxArrayString(), 0, validator);
+    StopMeasuringEveryEntry(list);
+    list->Append(entries);
+    ReportFocusOfDropDown(list);
+    return list;
+}
