@@ -206,7 +206,10 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
     // movement) a drawing context for the frame, whose set-up looks the theme's default
     // font and colours up afresh each time: more than half the cost of a marker move.
     SetBackgroundStyle(wxBG_STYLE_SYSTEM);
-    SetIcons(LoadAppIcons());
+    // The icons are for the desktop to show beside the window, not in it: decoded and handed
+    // over from the event loop, once the window is on the screen, so that they do not delay
+    // it (the largest is 256 pixels square, and GTK converts each for the window manager).
+    CallAfter([this] { SetIcons(LoadAppIcons()); });
 
     BuildMenuBar();
     CreateStatusBar(2);
