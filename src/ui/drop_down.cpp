@@ -8,6 +8,27 @@
 
 namespace {
 
+// GTK's drop-down with the work the window has no use for left out: its lists have a fixed
+// width and long ones (128 controller names), and every entry costs time while the window
+// is built and shown. What the list shows and does is unchanged.
+class DropDownList final : public wxChoice {
+public:
+    DropDownList(wxWindow* parent, int id, const wxSize& size, const wxValidator& validator)
+        : wxChoice(parent, id, wxDefaultPosition, size, wxArrayString(), 0, validator)
+    {
+    }
+
+protected:
+    // The toolkit measures the text of every entry for a width that the fixed one overrides;
+    // only the height is wanted, and GTK gives that whatever the entries.
+    wxSize DoGetBestSize() const override
+    {
+        if (GetMinWidth() == wxDefaultCoord)
+            return wxChoice::DoGetBestSize();
+        return wxSize(GetMinWidth(), GetSizeFromTextSize(0).y);
+    }
+};
+
 // GTK's drop-down shows its current entry in a cell view that, by default, measures every
 // entry of the list whenever GTK asks the drop-down for its size: while it is created, laid
 // out, realized and shown. For the 128 controller names that was most of the cost of
@@ -52,7 +73,7 @@ wxChoice* CreateDropDown(wxWindow* parent, int id, const wxSize& size, const wxA
                          const wxValidator& validator)
 {
     // Created empty: the entries go in once the cell view has stopped measuring them.
-    auto* list = new wxChoice(parent, id, wxDefaultPosition, size, wxArrayString(), 0, validator);
+    auto* list = new DropDownList(parent, id, size, validator);
     StopMeasuringEveryEntry(list);
     list->Append(entries);
     ReportFocusOfDropDown(list);
