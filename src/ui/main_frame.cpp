@@ -146,6 +146,21 @@ void OnSliderKey(wxSlider* slider, wxKeyEvent& event)
     slider->HandleWindowEvent(moved);
 }
 
+// The notebook gives the focus to the page it selects, and a page that holds no control yet
+// (as when it is added) keeps it itself. When the window shows, the scrolled column would then
+// bring that page into view without its tab, which on a small screen scrolled the tab out of
+// sight. A page that has the focus itself is brought into view with its tab, as the notebook;
+// a control on a page is still brought into view alone.
+void ShowFocusedPagesWithTheirTabs(wxNotebook* notebook)
+{
+    notebook->Bind(wxEVT_CHILD_FOCUS, [notebook](wxChildFocusEvent& event) {
+        wxWindow* focused = event.GetWindow();
+        if (focused && focused->GetParent() == notebook && wxWindow::FindFocus() == focused)
+            event.SetEventObject(notebook);
+        event.Skip();
+    });
+}
+
 // On a screen whose work area is smaller than the window's minimum size, the window takes
 // the work area: the column scrolls, and the plot gives up what it must of its minimum.
 void FitToWorkArea(wxFrame* frame, wxWindow* panel, wxScrolledWindow* column, wxWindow* plot)
@@ -227,6 +242,7 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
                                               wxVSCROLL | wxTAB_TRAVERSAL | wxNO_BORDER);
     notebook = new wxNotebook(columnWindow, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize,
                               wxTAB_TRAVERSAL | wxCLIP_CHILDREN);
+    ShowFocusedPagesWithTheirTabs(notebook);
     auto* images = new wxImageList(TAB_IMAGE_WIDTH, TAB_IMAGE_HEIGHT, true);
     for (int s = 0; s < SENSOR_COUNT; ++s)
         images->Add(TabImage(s), *wxBLACK);

@@ -70,6 +70,22 @@ TEST_F(ScreenTest, TheWindowFitsTheWorkAreaAndThePlotKeepsWhatRoomIsLeft)
     }
 }
 
+// The column opens at its top: the sensor page's tab shows whole, on every screen, however
+// the window gave out the focus when it was shown.
+TEST_F(ScreenTest, TheColumnShowsItsTopAtStart)
+{
+    MainFrameProbe probe(frame);
+    RunEventLoopFor(300);  // the window shown and settled, the focus given
+    auto* column = dynamic_cast<wxScrolledWindow*>(probe.Notebook()->GetParent());
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->GetViewStart().y, 0);
+    // The notebook, its tabs on top, is the column's first item.
+    const int columnTop = column->GetScreenRect().y;
+    const int notebookTop = probe.Notebook()->GetScreenRect().y;
+    EXPECT_EQ(notebookTop, columnTop) << "the page's tab starts " << columnTop - notebookTop
+                                      << " pixels above the column's visible part";
+}
+
 // Tab from the first slider through every control of the column: each one gets the focus in
 // turn and then lies wholly in the column's visible part, and on the screen.
 TEST_F(ScreenTest, EveryControlIsReachedByTabAndShownWhenFocused)
