@@ -1,10 +1,10 @@
 #include "ui/drop_down.h"
 
-#include <dlfcn.h>
-
 #include <glib-object.h>
 
 #include <wx/choice.h>
+
+#include "ui/gtk_function.h"
 
 namespace {
 
@@ -37,10 +37,7 @@ protected:
 // cannot be found.
 void StopMeasuringEveryEntry(wxChoice* list)
 {
-    // The program is built without GTK's headers; the function comes from the GTK library
-    // the toolkit has loaded.
-    using BinChild = GObject* (*)(gpointer);
-    static const auto binChild = reinterpret_cast<BinChild>(dlsym(RTLD_DEFAULT, "gtk_bin_get_child"));
+    static const auto binChild = GtkFunction<GObject*(gpointer)>("gtk_bin_get_child");
     if (!binChild)
         return;
     GObject* shown = binChild(list->GetHandle());
