@@ -14,6 +14,7 @@
 #include "presets/preset_config_keys.h"
 #include "presets/preset_file.h"
 #include "presets/preset_format.h"
+#include "ui/file_chooser.h"
 #include "ui/main_frame.h"
 
 namespace {
@@ -82,8 +83,8 @@ void MidiMainFrame::OnSavePreset(wxCommandEvent&)
 {
     const wxString last = config.Read(LAST_PRESET_KEY, wxString());
     const wxString folder = config.Read(LAST_PRESET_FOLDER_KEY, wxString());
-    wxString path = wxFileSelector("Save presets", folder, last, PRESET_EXTENSION, PRESET_WILDCARD,
-                                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxString path = ChooseFile(this, "Save presets", folder, last, PRESET_EXTENSION, PRESET_WILDCARD,
+                               wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty() || !CompleteSavePath(path))
         return;
     SavePresetTo(path);
@@ -119,8 +120,8 @@ void MidiMainFrame::OnLoadPreset(wxCommandEvent&)
 {
     const wxString last = config.Read(LAST_PRESET_KEY, wxString());
     const wxString folder = config.Read(LAST_PRESET_FOLDER_KEY, wxString());
-    const wxString path = wxFileSelector("Load presets", folder, last, PRESET_EXTENSION, PRESET_WILDCARD,
-                                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    const wxString path = ChooseFile(this, "Load presets", folder, last, PRESET_EXTENSION, PRESET_WILDCARD,
+                                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (!path.empty())
         LoadPreset(path);
 }
