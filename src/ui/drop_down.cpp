@@ -27,6 +27,34 @@ protected:
             return wxChoice::DoGetBestSize();
         return wxSize(GetMinWidth(), GetSizeFromTextSize(0).y);
     }
+
+    // GTK's own insertion adds an entry empty and then sets its text. That change is
+    // announced to the menu item of every entry already in the list, each of which looks
+    // through the list to see whether it is the one: work that grows with the square of the
+    // list's length, for nothing. The entry goes in with its text in one step instead, in the
+    // column GTK's own insertion writes.
+    void GTKInsertComboBoxTextItem(unsigned int n, const wxString& text) override
+    {
+        struct GtkTreeIter {  // as GTK 3 declares it
+            int stamp;
+            void* userData[3];
+        };
+        static const auto insertWithValues =
+            GtkFunction<void(gpointer, GtkTreeIter*, int, ...)>("gtk_list_store_insert_with_values");
+        const GType listStore = g_type_from_name("GtkListStore");
+        GObject* model = nullptr;
+        int column = -1;
+        g_object_get(GetHandle(), "model", &model, "entry-text-column", &column, nullptr);
+        if (insertWithValues && model && listStore != 0 && G_TYPE_CHECK_INSTANCE_TYPE(model, listStore)) {
+            GtkTreeIter entry{};
+            insertWithValues(model, &entry, static_cast<int>(n), column < 0 ? 0 : column,
+                             static_cast<const char*>(text.utf8_str()), -1);
+        } else {
+            wxChoice::GTKInsertComboBoxTextItem(n, text);
+        }
+        if (model)
+            g_object_unref(model);
+    }
 };
 
 // GTK's drop-down shows its current entry in a cell view that, by default, measures every
