@@ -26,13 +26,20 @@ if [ "${1:-}" != --measure ]; then
   exec xvfb-run -a -s '-screen 0 1280x1024x24' "$self" --measure
 fi
 
-# Inside the virtual display: a scratch home for everything started from here.
+# Inside the virtual display: a scratch home for everything started from here. The runtime
+# directory is in memory where the machine has a tmpfs, as a desktop session's is
+# (/run/user/<uid>): the program's instance lock is synced to it, which on a disk costs the
+# disk's latency, no part of the program's start-up on a desktop.
 scratch=$(mktemp -d /tmp/brk-bench-XXXXXX)
-trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch"/{config,state,data,cache,runtime}
-chmod 700 "$scratch"/runtime
+runtime="$scratch/runtime"
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  runtime=$(mktemp -d /dev/shm/brk-bench-runtime-XXXXXX)
+fi
+trap 'rm -rf "$scratch" "$runtime"' EXIT
+mkdir -p "$scratch"/{config,state,data,cache} "$runtime"
+chmod 700 "$runtime"
 export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state" \
-       XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime" \
+       XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$runtime" \
        LANG=C.UTF-8 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 
 log="$build/benchmarks.log"
@@ -112,7 +119,8 @@ awk -v slider="$slider" -v marker="$marker" -v poll="$poll" -v poll_raw="$poll_r
     -v gap_readback="$gap_readback" -v gap_attempts="$gap_attempts" -v gap_drag="$gap_drag" \
     -v map_bare="$(field bare map_ms)" -v map_program="$(field program map_ms)" \
     -v hwm_bare="$(field bare hwm_kb)" -v hwm_program="$(field program hwm_kb)" \
-    -v cpu_bare="$(field bare cpu_ms)" -v cpu_program="$(field program cpu_ms)" '
+    -v cpu_bare="$(field bare cpu_ms)" -v cpu_program="$(field program cpu_ms)" \
+    -v ready_bare="$(field bare ready_ms)" -v ready_program="$(field program ready_ms)" '
 function row(figure, median, goal, ratio, note) {
   if (ratio == "") { printf "%-46s %-22s %-10s %-7s %s\n", figure, "not measured", goal, "-", "FAILED"; missing++; return }
   verdict = ratio <= 1 ? "ok" : "MISSED"
@@ -138,8 +146,9 @@ BEGIN {
       raw_1ms == "" ? "" : sprintf("virtual unit alone %.3f", raw_1ms / exchanges))
   start = (map_bare == "" || map_program == "") ? "" : map_program / map_bare
   row("start-up to first mapped window / bare frame", start == "" ? "" : sprintf("%.2f (%.0f / %.0f ms)", start, map_program, map_bare),
-      "1.5", start == "" ? "" : start / 1.5,
-      start == "" ? "" : sprintf("processor time to the map %.0f / %.0f ms", cpu_program, cpu_bare))
+      "1.3", start == "" ? "" : start / 1.3,
+      start == "" ? "" : sprintf("processor time to the map %.0f / %.0f ms, waiting for one %.0f / %.0f ms",
+                                 cpu_program, cpu_bare, ready_program, ready_bare))
   memory = (hwm_bare == "" || hwm_program == "") ? "" : hwm_program / hwm_bare
   row("peak RSS after start-up / bare frame", memory == "" ? "" : sprintf("%.2f (%.1f / %.1f MB)", memory, hwm_program / 1024, hwm_bare / 1024),
       "1.2", memory == "" ? "" : memory / 1.2, "VmHWM 1 s after the window mapped")

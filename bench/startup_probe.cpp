@@ -5,14 +5,16 @@
 // it, so the display must have none, as a plain Xvfb. After a settling time the program's
 // peak resident memory (VmHWM) is read, and the window is asked to close as a window
 // manager would. The processor time its threads had used when the window mapped is taken
-// too: it varies less than the elapsed time on a busy machine and tells waiting from working.
+// too: it varies less than the elapsed time on a busy machine and tells waiting from working;
+// and so is the time its threads had waited, ready to run, for a processor that other
+// programs held: on a loaded machine that is what stretches the elapsed time most.
 //
 //   startup_probe [--runs N] [--settle-ms MS] [--preload LIBRARY] [--log FILE] NAME=PROGRAM...
 //
 // Every program is started the same way: same environment, LD_PRELOAD=LIBRARY added when
 // given, standard output and error to FILE (or /dev/null). One warm-up round is not
 // counted. Prints one line per program:
-//   NAME map_ms=<median> cpu_ms=<median> hwm_kb=<median> runs=<N> maps=<ms,...> hwms=<kB,...>
+//   NAME map_ms=<median> cpu_ms=<median> ready_ms=<median> hwm_kb=<median> runs=<N> maps=<ms,...> hwms=<kB,...>
 // and exits non-zero when any start fails to map a window in time.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -49,6 +51,7 @@ struct Program {
     std::string path;
     std::vector<double> mapMs;
     std::vector<double> cpuMs;
+    std::vector<double> readyMs;
     std::vector<long> hwmKb;
 };
 
@@ -66,6 +69,7 @@ struct Start {
     bool mapped = false;
     double mapMs = 0;
     double cpuMs = 0;
+    double readyMs = 0;
     long hwmKb = 0;
 };
 
@@ -110,24 +114,34 @@ long PeakResidentKb(pid_t pid)
     return 0;
 }
 
-// Processor time used so far by the live threads of a process, in milliseconds.
-double ProcessorMs(pid_t pid)
+// What the live threads of a process have had of the processors so far, in milliseconds:
+// the time they ran, and the time they were ready to run but waited for a processor.
+struct ProcessorTime {
+    double runMs = 0;
+    double readyMs = 0;
+};
+
+ProcessorTime ProcessorTimeOf(pid_t pid)
 {
+    ProcessorTime time;
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     DIR* dir = opendir(tasks.c_str());
     if (!dir)
-        return 0;
-    double ns = 0;
+        return time;
     while (const dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
+        // Nanoseconds on a processor, then nanoseconds waiting on a run queue.
         std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
         double onCpu = 0;
-        if (schedstat >> onCpu)
-            ns += onCpu;
+        double waiting = 0;
+        if (schedstat >> onCpu >> waiting) {
+            time.runMs += onCpu / 1e6;
+            time.readyMs += waiting / 1e6;
+        }
     }
     closedir(dir);
-    return ns / 1e6;
+    return time;
 }
 
 // Waits for X events until `deadline`; returns early with true when `event` got one
@@ -228,7 +242,9 @@ Start StartOnce(Display* display, const Options& options, const Program& program
         });
     if (mapped) {
         result.mapMs = MillisecondsSince(start);
-        result.cpuMs = ProcessorMs(pid);
+        const ProcessorTime time = ProcessorTimeOf(pid);
+        result.cpuMs = time.runMs;
+        result.readyMs = time.readyMs;
         // Keep the event queue drained while the program settles.
         WaitForEvent(display, Clock::now() + std::chrono::milliseconds(options.settleMs), event,
                      [](const XEvent&) { return false; });
@@ -271,7 +287,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
         else if (arg == "--log" && hasValue)
             options.log = argv[++k];
         else if (arg.find('=') != std::string::npos && arg[0] != '-')
-            options.programs.push_back(Program{arg.substr(0, arg.find('=')), arg.substr(arg.find('=') + 1), {}, {}, {}});
+            options.programs.push_back(
+                Program{arg.substr(0, arg.find('=')), arg.substr(arg.find('=') + 1), {}, {}, {}, {}});
         else
             return false;
     }
@@ -309,6 +326,7 @@ int main(int argc, char** argv)
                 continue;  // warm-up: caches filled, libraries paged in
             program.mapMs.push_back(start.mapMs);
             program.cpuMs.push_back(start.cpuMs);
+            program.readyMs.push_back(start.readyMs);
             program.hwmKb.push_back(start.hwmKb);
         }
     }
@@ -316,8 +334,9 @@ int main(int argc, char** argv)
 
     for (const Program& program : options.programs) {
         std::vector<double> hwm(program.hwmKb.begin(), program.hwmKb.end());
-        std::printf("%s map_ms=%.1f cpu_ms=%.1f hwm_kb=%.0f runs=%zu maps=", program.name.c_str(),
-                    Median(program.mapMs), Median(program.cpuMs), Median(hwm), program.mapMs.size());
+        std::printf("%s map_ms=%.1f cpu_ms=%.1f ready_ms=%.1f hwm_kb=%.0f runs=%zu maps=", program.name.c_str(),
+                    Median(program.mapMs), Median(program.cpuMs), Median(program.readyMs), Median(hwm),
+                    program.mapMs.size());
         std::vector<std::string> maps;
         for (double ms : program.mapMs) {
             char text[32];

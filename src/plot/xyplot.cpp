@@ -58,6 +58,7 @@ XYPlot::XYPlot(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize
         dc.SetFont(plotFont);
         dc.GetTextExtent("0000", &w, &h);
     }
+    textExtent = wxSize(w, h);
     SetMinSize(wxSize(2 * w + MIN_PLOT_PIXELS, 3 * h + MIN_PLOT_PIXELS));
 }
 
@@ -83,7 +84,7 @@ void XYPlot::PlotSeries(const float* x, const float* y, int count, int flags, wx
         mapping.x.Fit(xValues.data(), PointCount(), extend, mapping.plotWidth, X_GRID_MIN_SPACING);
     if (flags & PLOT_Y_AUTOSCALE)
         mapping.y.Fit(yValues.data(), PointCount(), extend, mapping.plotHeight, Y_GRID_MIN_SPACING);
-    Render();
+    LayOut();
     if (flags & PLOT_REFRESH)
         Refresh(false);
 }
@@ -165,7 +166,7 @@ void XYPlot::SetTickLabels(std::vector<TickLabel> xLabels, std::vector<TickLabel
     xTickLabels = std::move(xLabels);
     yTickLabels = std::move(yLabels);
     ++tickLabelsGeneration;
-    Render();
+    LayOut();
     Refresh(false);
 }
 

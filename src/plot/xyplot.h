@@ -35,14 +35,16 @@ public:
     XYPlot(const XYPlot&) = delete;
     XYPlot& operator=(const XYPlot&) = delete;
 
-    // Adds (PLOT_APPEND) or replaces all series with `count` points, re-renders,
-    // and with PLOT_REFRESH invalidates the window for a later repaint. The pen
-    // style is a wxPenStyle; the stipple styles and unknown values draw solid.
+    // Adds (PLOT_APPEND) or replaces all series with `count` points, lays the plot out
+    // anew (its drawing follows when it is next painted or read), and with PLOT_REFRESH
+    // invalidates the window for a later repaint. The pen style is a wxPenStyle; the
+    // stipple styles and unknown values draw solid.
     void PlotSeries(const float* x, const float* y, int count, int flags, wxColour colour, int penWidth,
                     int penStyle);
     // Ranges are ignored unless min < max (both finite, and min > 0 on a
-    // logarithmic axis). Neither re-renders: the next PlotSeries or resize does;
-    // the next marker change repaints the whole window.
+    // logarithmic axis). Neither lays the plot out anew: the next PlotSeries or resize
+    // does (a drawing still to come draws with them); the next marker change repaints the
+    // whole window.
     void SetXRange(float min, float max);
     void SetYRange(float min, float max);
     // Requested grid steps; 0 picks them automatically.
@@ -60,14 +62,14 @@ public:
         wxString text;
     };
     // Labels inside the plot rectangle, along its bottom edge (x) and its left edge (y), under
-    // the curves. None by default, and none draws exactly as before. Re-renders and repaints.
+    // the curves. None by default, and none draws exactly as before. Drawn anew and repainted.
     void SetTickLabels(std::vector<TickLabel> xLabels, std::vector<TickLabel> yLabels);
     // A short text beside a series' marker while the marker is shown; "" (the default) for
     // none. A shown marker's text is repainted at once.
     void SetMarkerText(int series, const wxString& text);
     wxString GetMarkerText(int series) const;
 
-    // Data to pixel and back, with the layout of the last render. ToPixel is false
+    // Data to pixel and back, with the plot's current layout. ToPixel is false
     // for a coordinate without a pixel (a value <= 0 on a logarithmic axis); that
     // coordinate of `point` keeps its value, plus the margin. FromPixel is true
     // when the point lies in the plot rectangle, its border included.
@@ -75,8 +77,12 @@ public:
     bool FromPixel(const wxPoint& point, float& x, float& y) const;
     static float TickStep(float range, float step, int pixels, int minSpacing);
 
-    // Read access for tests and diagnostics.
-    const wxBitmap& GetCache() const { return *cache; }
+    // Read access for tests and diagnostics; the cache is brought up to date first.
+    const wxBitmap& GetCache()
+    {
+        Render();
+        return *cache;
+    }
     wxRect GetPlotRect() const
     {
         return wxRect(mapping.marginX, mapping.marginY, mapping.plotWidth, mapping.plotHeight);
@@ -121,8 +127,12 @@ private:
     wxRect MarkerTextBox(int series) const;  // empty without a text
     void RepaintMarker(const wxRect& before, const wxRect& after);
 
-    // Drawing (xyplot_render.cpp).
-    void Render();
+    // Drawing (xyplot_render.cpp). The layout (margins, plot rectangle, mapping) follows
+    // every change at once; the drawing into the cache waits until a paint or a reader
+    // needs it, so that a run of changes, and those made before the window first shows,
+    // cost one drawing.
+    void LayOut();
+    void Render();  // draws the cache when it is stale
     void RenderBackdrop(bool withGrid);
     void DrawTitles(wxDC& dc);
     void DrawGrid(wxDC& dc);
@@ -135,7 +145,7 @@ private:
     void OnMouseMove(wxMouseEvent& event);
     void OnMouseLeave(wxMouseEvent& event);
 
-    // Ranges, scales, grid steps, margins and the plot rectangle of the last render.
+    // Ranges, scales, grid steps, margins and the plot rectangle of the last layout.
     PlotMapping mapping;
     std::vector<Marker> markers;
     // Every series' points, one after the other; series s runs from seriesStart[s]
@@ -151,7 +161,7 @@ private:
 
     std::unique_ptr<wxBitmap> backdrop;  // frame, titles and grid, no curves
     BackdropLayout backdropLayout;
-    wxSize textExtent;  // of "0000" in the plot's font: the margins follow from it
+    wxSize textExtent;  // of "0000" in the plot's font, measured once: the margins follow from it
     wxSize client;
 
     std::vector<TickLabel> xTickLabels;
@@ -159,7 +169,9 @@ private:
     int tickLabelsGeneration = 0;  // bumped by every SetTickLabels
 
     std::vector<GridLine> gridLines;  // scratch of DrawGrid, reused between renders
-    // The cache was rendered, or a range changed, after the screen last got all of it:
+    // The cache no longer shows the plot's data and layout: Render draws it anew.
+    bool cacheStale = true;
+    // The cache was laid out anew, or a range changed, after the screen last got all of it:
     // a marker change must then repaint the whole window, not just the marker's box.
     bool screenStale = true;
 

@@ -74,22 +74,9 @@ bool XYPlot::BackdropLayout::operator==(const BackdropLayout& other) const
            std::tie(other.bitmap, other.title, other.withGrid, other.mapping, other.tickLabels);
 }
 
-void XYPlot::Render()
+void XYPlot::LayOut()
 {
     client = GetClientSize();
-    // A bitmap needs at least one pixel each way; a window not yet laid out may
-    // report an empty client area.
-    const wxSize bitmap(std::max(client.x, 1), std::max(client.y, 1));
-    if (cache && cache->GetSize() != bitmap)
-        cache.reset();
-    if (!cache)
-        cache = std::make_unique<wxBitmap>(bitmap.x, bitmap.y, wxBITMAP_SCREEN_DEPTH);
-    screenStale = true;
-
-    wxMemoryDC dc(*cache);  // default pen black 1 pixel solid, brush white solid
-    dc.SetFont(plotFont);
-    textExtent = dc.GetTextExtent("0000");
-
     mapping.marginX = textExtent.x;
     mapping.marginY = textExtent.y * 3 / 2;
     // A client area smaller than the two margins collapses the plot rectangle to
@@ -97,6 +84,24 @@ void XYPlot::Render()
     // toolkit, the grid or the mapping, and the mouse is never inside.
     mapping.plotWidth = std::max(0, client.x - 2 * mapping.marginX);
     mapping.plotHeight = std::max(0, client.y - 2 * mapping.marginY);
+    cacheStale = true;
+    screenStale = true;
+}
+
+void XYPlot::Render()
+{
+    if (!cacheStale)
+        return;
+    cacheStale = false;
+    // A bitmap needs at least one pixel each way; a window not yet laid out may
+    // report an empty client area.
+    const wxSize bitmap(std::max(client.x, 1), std::max(client.y, 1));
+    if (cache && cache->GetSize() != bitmap)
+        cache.reset();
+    if (!cache)
+        cache = std::make_unique<wxBitmap>(bitmap.x, bitmap.y, wxBITMAP_SCREEN_DEPTH);
+
+    wxMemoryDC dc(*cache);  // default pen black 1 pixel solid, brush white solid
 
     // Before both ranges are set no value has a place: frame and titles only.
     const bool withGrid = seriesCount != 0 && mapping.HasRanges();
@@ -264,6 +269,7 @@ void XYPlot::OnPaint(wxPaintEvent&)
 {
     // Double-buffered: natively where the toolkit always buffers windows (GTK 3),
     // through a memory bitmap elsewhere. Either way no half-drawn state shows.
+    Render();
     wxAutoBufferedPaintDC dc(this);
     const wxRegion& update = GetUpdateRegion();
     if (cache) {
@@ -361,10 +367,10 @@ void XYPlot::RepaintMarker(const wxRect& before, const wxRect& after)
     Update();
 }
 
-// A new size renders a new cache and hides the live marker until the next reading.
+// A new size lays out a new cache and hides the live marker until the next reading.
 void XYPlot::OnSize(wxSizeEvent&)
 {
-    Render();
+    LayOut();
     ClearMarker(0);
     Refresh(false);
 }

@@ -15,6 +15,7 @@
 #include "presets/preset_config_keys.h"
 #include "presets/preset_file.h"
 #include "presets/preset_format.h"
+#include "ui/file_chooser.h"
 #include "ui/frame_tables.h"
 #include "ui/main_frame.h"
 #include "util/translation.h"
@@ -90,8 +91,8 @@ void MidiMainFrame::OnSavePreset(wxCommandEvent&)
 {
     const wxString last = config.Read(LAST_PRESET_KEY, wxString());
     const wxString folder = config.Read(LAST_PRESET_FOLDER_KEY, wxString());
-    wxString path = wxFileSelector(_("Save presets"), folder, last, PRESET_EXTENSION, PresetWildcard(),
-                                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxString path = ChooseFile(this, _("Save presets"), folder, last, PRESET_EXTENSION, PresetWildcard(),
+                               wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty() || !CompleteSavePath(path))
         return;
     SavePresetTo(path);
@@ -127,8 +128,8 @@ void MidiMainFrame::OnLoadPreset(wxCommandEvent&)
 {
     const wxString last = config.Read(LAST_PRESET_KEY, wxString());
     const wxString folder = config.Read(LAST_PRESET_FOLDER_KEY, wxString());
-    const wxString path = wxFileSelector(_("Load presets"), folder, last, PRESET_EXTENSION, PresetWildcard(),
-                                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    const wxString path = ChooseFile(this, _("Load presets"), folder, last, PRESET_EXTENSION, PresetWildcard(),
+                                     wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (!path.empty())
         LoadPreset(path);
 }

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <functional>
 
-#include <glib-object.h>
-
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
@@ -32,6 +30,7 @@
 #include "ui/app_icons.h"
 #include "ui/config_store.h"
 #include "ui/control_help.h"
+#include "ui/drop_down.h"
 #include "ui/controller_names.h"
 #include "ui/frame_tables.h"
 #include "ui/ids.h"
@@ -110,22 +109,6 @@ wxWindow* MnemonicTarget(wxWindow* root, wxChar letter)
     return nullptr;
 }
 
-// GTK's drop-down takes the focus on a button inside it that the toolkit does not watch, so
-// no focus event of the list's reaches its parents: the scrolled column would not bring it
-// into view. The list tells them itself when GTK sets the focus inside it, as the toolkit
-// does for its other controls.
-void ReportFocusOfDropDown(wxChoice* list)
-{
-    const auto onFocusChild = +[](GObject*, GObject* child, gpointer data) {
-        if (!child)
-            return;
-        auto* focused = static_cast<wxChoice*>(data);
-        wxChildFocusEvent event(focused);
-        focused->HandleWindowEvent(event);
-    };
-    g_signal_connect(list->GetHandle(), "set-focus-child", G_CALLBACK(onFocusChild), list);
-}
-
 // Up and Page Up increase a slider's value and Down and Page Down decrease it, as Right
 // and Left do and as GTK's own sliders have it; the toolkit's horizontal slider on GTK moves
 // the other way on the vertical keys. The value changes with the slider notification a
@@ -156,6 +139,21 @@ void OnSliderKey(wxSlider* slider, wxKeyEvent& event)
     moved.SetEventObject(slider);
     moved.SetInt(value);
     slider->HandleWindowEvent(moved);
+}
+
+// The notebook gives the focus to the page it selects, and a page that holds no control yet
+// (as when it is added) keeps it itself. When the window shows, the scrolled column would then
+// bring that page into view without its tab, which on a small screen scrolled the tab out of
+// sight. A page that has the focus itself is brought into view with its tab, as the notebook;
+// a control on a page is still brought into view alone.
+void ShowFocusedPagesWithTheirTabs(wxNotebook* notebook)
+{
+    notebook->Bind(wxEVT_CHILD_FOCUS, [notebook](wxChildFocusEvent& event) {
+        wxWindow* focused = event.GetWindow();
+        if (focused && focused->GetParent() == notebook && wxWindow::FindFocus() == focused)
+            event.SetEventObject(notebook);
+        event.Skip();
+    });
 }
 
 // On a screen whose work area is smaller than the window's minimum size, the window takes
@@ -220,7 +218,10 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
     // movement) a drawing context for the frame, whose set-up looks the theme's default
     // font and colours up afresh each time: more than half the cost of a marker move.
     SetBackgroundStyle(wxBG_STYLE_SYSTEM);
-    SetIcons(LoadAppIcons());
+    // The icons are for the desktop to show beside the window, not in it: decoded and handed
+    // over from the event loop, once the window is on the screen, so that they do not delay
+    // it (the largest is 256 pixels square, and GTK converts each for the window manager).
+    CallAfter([this] { SetIcons(LoadAppIcons()); });
 
     BuildMenuBar();
     CreateStatusBar(2);
@@ -239,6 +240,7 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
                                               wxVSCROLL | wxTAB_TRAVERSAL | wxNO_BORDER);
     notebook = new wxNotebook(columnWindow, ID_NOTEBOOK, wxDefaultPosition, wxDefaultSize,
                               wxTAB_TRAVERSAL | wxCLIP_CHILDREN);
+    ShowFocusedPagesWithTheirTabs(notebook);
     auto* images = new wxImageList(TAB_IMAGE_WIDTH, TAB_IMAGE_HEIGHT, true);
     for (int s = 0; s < SENSOR_COUNT; ++s)
         images->Add(TabImage(s), *wxBLACK);
@@ -396,10 +398,7 @@ void MidiMainFrame::BuildSensorPage(int s)
     auto list = [&](int id, const wxArrayString& entries, const wxValidator& validator) {
         return [&, id, entries]() -> wxWindow* {
             // GTK's drop-down: one Tab stop, nothing that looks editable.
-            auto* choice = new wxChoice(page, SensorControlId(id, s), wxDefaultPosition, CONTROL_SIZE, entries, 0,
-                                        validator);
-            ReportFocusOfDropDown(choice);
-            return choice;
+            return CreateDropDown(page, SensorControlId(id, s), CONTROL_SIZE, entries, validator);
         };
     };
     SensorSettings& record = sensors[s];

@@ -1,5 +1,5 @@
 // The window icon built into the executable: decoded at every size, with its transparency,
-// and carried by the main window.
+// and carried by the main window once it shows.
 #include <wx/bitmap.h>
 #include <wx/iconbndl.h>
 #include <wx/image.h>
@@ -43,6 +43,8 @@ TEST(AppIcons, AllSizesDecodeWithTransparentCornersEvenWithoutAPngHandler)
 
 TEST_F(MainFrameTest, WindowCarriesTheApplicationIconAtEverySize)
 {
+    // Handed over from the event loop once the window shows, so as not to delay it.
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !frame->GetIcons().IsEmpty(); }, 2000));
     const wxIconBundle& icons = frame->GetIcons();
     EXPECT_EQ(icons.GetIconCount(), 4u);
     for (const int size : {16, 32, 48, 256})

@@ -297,7 +297,8 @@ TEST_F(XYPlotRender, DegenerateStatesDrawWithoutFault)
     float fx = 0, fy = 0;
     fresh->FromPixel(wxPoint(r.x + 5, r.y + 5), fx, fy);
 
-    // A client area smaller than the margins, and an empty one.
+    // A client area smaller than the margins, and an empty one. Each state is drawn (the
+    // cache is drawn when read), not only the last.
     fresh->SetMinSize(wxDefaultSize);
     fresh->SetXRange(0, 1);
     fresh->SetYRange(0, 1);
@@ -305,6 +306,7 @@ TEST_F(XYPlotRender, DegenerateStatesDrawWithoutFault)
     EXPECT_EQ(fresh->GetPlotRect().width, 0);
     EXPECT_EQ(fresh->GetPlotRect().height, 0);
     EXPECT_FALSE(fresh->FromPixel(wxPoint(fresh->GetPlotRect().x, fresh->GetPlotRect().y), fx, fy));
+    EXPECT_TRUE(fresh->GetCache().IsOk());
     fresh->SetSize(0, 0);
     EXPECT_TRUE(fresh->GetCache().IsOk());
 
@@ -313,11 +315,15 @@ TEST_F(XYPlotRender, DegenerateStatesDrawWithoutFault)
     const float zeros[] = {0, 0, 0};
     fresh->PlotSeries(zeros, zeros, 3, PLOT_REFRESH | PLOT_X_AUTOSCALE | PLOT_Y_AUTOSCALE, *wxRED, 2,
                       wxPENSTYLE_SOLID);
+    EXPECT_TRUE(fresh->GetCache().IsOk());
     fresh->PlotSeries(zeros, zeros, 3, PLOT_REFRESH | PLOT_X_LOG | PLOT_Y_LOG | PLOT_X_AUTOSCALE, *wxRED, 2,
                       wxPENSTYLE_SOLID);
+    EXPECT_TRUE(fresh->GetCache().IsOk());
     fresh->PlotSeries(zeros, zeros, 0, PLOT_REFRESH | PLOT_X_AUTOSCALE | PLOT_Y_AUTOSCALE, *wxRED, 2,
                       wxPENSTYLE_SOLID);
+    EXPECT_TRUE(fresh->GetCache().IsOk());
     fresh->PlotSeries(nullptr, nullptr, -4, PLOT_REFRESH | PLOT_APPEND, *wxRED, 2, wxPENSTYLE_SOLID);
+    EXPECT_TRUE(fresh->GetCache().IsOk());
     // NaN and far-away data, and a pen style the toolkit does not know.
     const float wild[] = {std::nanf(""), -1e30f, 0.5f, 1e30f};
     fresh->PlotSeries(wild, wild, 4, PLOT_REFRESH, *wxRED, 2, 12345);

@@ -2,12 +2,14 @@
 // and 1600x1200): on a screen too small for it, it fits the work area and its column scrolls,
 // so every control stays reachable and shows when focused; on one that fits, nothing changes.
 #include <wx/display.h>
+#include <wx/filedlg.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
 
 #include "harness/frame_probe.h"
 #include "screen/focus_watch.h"
+#include "screen/x_geometry.h"
 #include "harness/gui_harness.h"
 
 namespace {
@@ -67,6 +69,65 @@ TEST_F(ScreenTest, TheWindowFitsTheWorkAreaAndThePlotKeepsWhatRoomIsLeft)
             EXPECT_GE(probe.Plot()->GetSize().x, plotMin.x);
         }
         EXPECT_GT(probe.Plot()->GetSize().y, 0);
+    }
+}
+
+// The column opens at its top: the sensor page's tab shows whole, on every screen, however
+// the window gave out the focus when it was shown.
+TEST_F(ScreenTest, TheColumnShowsItsTopAtStart)
+{
+    MainFrameProbe probe(frame);
+    RunEventLoopFor(300);  // the window shown and settled, the focus given
+    auto* column = dynamic_cast<wxScrolledWindow*>(probe.Notebook()->GetParent());
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(column->GetViewStart().y, 0);
+    // The notebook, its tabs on top, is the column's first item.
+    const int columnTop = column->GetScreenRect().y;
+    const int notebookTop = probe.Notebook()->GetScreenRect().y;
+    EXPECT_EQ(notebookTop, columnTop) << "the page's tab starts " << columnTop - notebookTop
+                                      << " pixels above the column's visible part";
+}
+
+// Where the next modal dialog shows up on the X server, once it is on the screen; `show`
+// shows it. The dialog is then cancelled.
+wxRect WhereTheDialogShows(const std::function<void()>& show)
+{
+    wxRect shown;
+    OnNextModalDialog([&](wxDialog* dialog) {
+        RunEventLoopUntil([&] { return !(shown = XWindowRect(dialog)).IsEmpty(); }, 3000);
+        CloseModalDialog(dialog, wxID_CANCEL);
+    });
+    show();
+    return shown;
+}
+
+std::string Text(const wxRect& r)
+{
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " + std::to_string(r.x) + "," +
+           std::to_string(r.y);
+}
+
+// Save and Load open their file chooser on the screen, wholly: at GTK's own size where the
+// work area holds it, within the work area where it does not.
+TEST_F(ScreenTest, ThePresetChoosersLieWhollyOnTheScreen)
+{
+    const wxRect area = WorkArea(frame);
+    // GTK's own size for a file chooser here, from one shown as the toolkit shows it.
+    const wxRect own = WhereTheDialogShows([] {
+        wxFileDialog plain(nullptr, "Load presets", wxEmptyString, wxEmptyString, "*.mxs", wxFD_OPEN);
+        plain.ShowModal();
+    });
+    ASSERT_FALSE(own.IsEmpty()) << "the plain chooser never showed";
+    const bool holds = own.width <= area.width && own.height <= area.height;
+    for (const int id : {int(wxID_OPEN), int(wxID_SAVE)}) {
+        SCOPED_TRACE(id == wxID_OPEN ? "Load presets" : "Save presets");
+        const wxRect shown = WhereTheDialogShows([&] { MainFrameProbe(frame).Command(wxEVT_BUTTON, id); });
+        ASSERT_FALSE(shown.IsEmpty()) << "the chooser never showed";
+        EXPECT_TRUE(area.Contains(shown)) << "chooser " << Text(shown) << ", work area " << Text(area)
+                                          << ", GTK's own size " << Text(own);
+        if (holds) {
+            EXPECT_EQ(shown.GetSize(), own.GetSize());
+        }
     }
 }
 
