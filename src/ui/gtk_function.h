@@ -7,8 +7,7 @@
 
 // The GTK function `name` of type `Signature` (e.g. void(void*, int, int)), or null when the
 // toolkit runs on something other than GTK 3. Look it up once and keep it.
-template <typename Signature>
-Signature* GtkFunction(const char* name)
+template <typename Signature> Signature* GtkFunction(const char* name)
 {
     return reinterpret_cast<Signature*>(dlsym(RTLD_DEFAULT, name));
 }

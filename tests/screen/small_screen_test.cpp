@@ -104,7 +104,7 @@ wxRect WhereTheDialogShows(const std::function<void()>& show)
 std::string Text(const wxRect& r)
 {
     return std::to_string(r.width) + "x" + std::to_string(r.height) + " at " + std::to_string(r.x) + "," +
-           std::to_string(r.y);
+        std::to_string(r.y);
 }
 
 // Save and Load open their file chooser on the screen, wholly: at GTK's own size where the
@@ -123,8 +123,8 @@ TEST_F(ScreenTest, ThePresetChoosersLieWhollyOnTheScreen)
         SCOPED_TRACE(id == wxID_OPEN ? "Load presets" : "Save presets");
         const wxRect shown = WhereTheDialogShows([&] { MainFrameProbe(frame).Command(wxEVT_BUTTON, id); });
         ASSERT_FALSE(shown.IsEmpty()) << "the chooser never showed";
-        EXPECT_TRUE(area.Contains(shown)) << "chooser " << Text(shown) << ", work area " << Text(area)
-                                          << ", GTK's own size " << Text(own);
+        EXPECT_TRUE(area.Contains(shown))
+            << "chooser " << Text(shown) << ", work area " << Text(area) << ", GTK's own size " << Text(own);
         if (holds) {
             EXPECT_EQ(shown.GetSize(), own.GetSize());
         }
