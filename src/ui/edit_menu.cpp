@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr char MODIFIED_MARK = '*';
-
 // Whether the sliders of the sensors the window handles agree.
 bool SameParameters(const SensorArray& a, const SensorArray& b)
 {

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr char MODIFIED_MARK = '*';
-
 // The label of the list with this identifier, naming its step in the edit history.
 const char* ListLabel(int id)
 {

@@ -53,6 +53,9 @@ constexpr int COLUMN_SCROLL_STEP = 10;
 constexpr int TAB_IMAGE_WIDTH = 15;
 constexpr int TAB_IMAGE_HEIGHT = 10;
 
+// Follows a preset's name in the title while the sliders differ from the preset's.
+constexpr char MODIFIED_MARK = '*';
+
 // Names of the edit history's steps that are not named after a control ("Undo Calibration"),
 // translated where the step is recorded.
 // TRANSLATORS: the names of steps follow "Undo " and "Redo " in the Edit menu.
