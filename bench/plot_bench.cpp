@@ -69,7 +69,7 @@ void BM_SliderMovement(benchmark::State& state)
     XYPlot* plot = window.Plot();
     window.probe.Slider(PARAM_BENDING)->SetValue(200);
     for (auto _ : state) {
-        window.frame->UpdateCurves();
+        MainFrameProbe(window.frame).UpdateCurves();
         plot->Update();
     }
     state.SetLabel(window.SizeLabel());
@@ -86,7 +86,7 @@ void BM_SliderMovementWithThumb(benchmark::State& state)
     int k = 0;
     for (auto _ : state) {
         bending->SetValue(150 + (k % 100));
-        window.frame->UpdateCurves();
+        MainFrameProbe(window.frame).UpdateCurves();
         plot->Update();
         ++k;
     }

@@ -43,7 +43,7 @@ void UploadSettings(benchmark::State& state)
     // The benchmark never runs the event loop, so no poll comes in between.
     for (auto _ : state) {
         vp::ClearHistory(unit);
-        frame->UploadSettings();
+        MainFrameProbe(frame).UploadSettings();
     }
     if (vp::History(unit).size() != static_cast<std::size_t>(EXCHANGES))
         state.SkipWithError("the upload did not complete");

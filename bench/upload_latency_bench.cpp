@@ -75,7 +75,7 @@ void UploadSettings1ms(benchmark::State& state)
     for (auto _ : state) {
         vp::ClearHistory(unit);
         const auto start = std::chrono::steady_clock::now();
-        frame->UploadSettings();
+        MainFrameProbe(frame).UploadSettings();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     if (vp::History(unit).size() != static_cast<std::size_t>(EXCHANGES))

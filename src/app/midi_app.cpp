@@ -1,5 +1,6 @@
 #include "app/midi_app.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 
@@ -11,6 +12,21 @@
 #include "ui/main_frame.h"
 #include "ui/translations.h"
 #include "util/translation.h"
+
+namespace {
+
+// A request to end (a logout's SIGHUP, a service manager's SIGTERM, Ctrl+C) is a close like
+// the user's: a running upload completes and an edit still waiting reaches the unit. Called
+// from the event loop, never from the signal handler itself.
+void CloseOnSignal(int)
+{
+    if (wxWindow* top = wxTheApp->GetTopWindow())
+        top->Close(true);
+    else
+        wxTheApp->ExitMainLoop();
+}
+
+}  // namespace
 
 MidiApp::MidiApp() = default;
 
@@ -52,6 +68,8 @@ bool MidiApp::OnInit()
     auto* frame = new MidiMainFrame(BASE_TITLE);
     frame->Show();
     SetTopWindow(frame);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT})
+        SetSignalHandler(signal, CloseOnSignal);
 
     // After the controller's read-back in the window's constructor, so the preset's values win.
     if (!commandLinePath.empty())

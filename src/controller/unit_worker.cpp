@@ -40,6 +40,18 @@ bool UnitWorker::Post(Task task, Kind kind)
     return replaced;
 }
 
+std::size_t UnitWorker::DropQueuedExceptUploads()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto kept = std::stable_partition(queue.begin(), queue.end(),
+                                            [](const Request& r) { return r.kind == Kind::Upload; });
+    const auto dropped = static_cast<std::size_t>(queue.end() - kept);
+    queue.erase(kept, queue.end());
+    if (queue.empty() && !running)
+        idle.notify_all();
+    return dropped;
+}
+
 void UnitWorker::WaitUntilIdle()
 {
     std::unique_lock<std::mutex> lock(mutex);
@@ -57,15 +69,16 @@ void UnitWorker::Run()
         queue.pop_front();
         running = true;
         lock.unlock();
-        Continuation continuation;
+        Result result;
+        result.kind = request.kind;
         try {
-            continuation = request.task(*session);
+            result.then = request.task(*session);
         } catch (...) {
-            // A task reports its failures in its continuation; one that throws anyway
-            // must not end the worker and, with it, every later request.
+            // A task reports its failures in its continuation; one that throws anyway must
+            // neither end the worker (and every later request) nor go unanswered.
+            result.failure = std::current_exception();
         }
-        if (continuation)
-            deliver(std::move(continuation));
+        deliver(std::move(result));
         lock.lock();
         running = false;
         if (queue.empty())

@@ -5,9 +5,13 @@
 // that runs with the session on the worker's thread and returns what is to be done with
 // its result; that continuation is handed to the deliver function (on the worker's
 // thread), whose owner runs it on its own thread, typically by turning it into an event.
+// Every request served delivers exactly one result, also when its task throws (the result
+// then carries the exception), so that an owner counting its requests never waits for ever.
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,13 +23,20 @@ class UnitWorker final {
 public:
     using Continuation = std::function<void()>;
     using Task = std::function<Continuation(UnitSession& session)>;
-    using Deliver = std::function<void(Continuation)>;
 
     // What a request is, as far as the queue is concerned.
     enum class Kind {
         Other,
         Upload,  // a newer upload replaces one still waiting in the queue
     };
+
+    // One served request: what is to be done next, or why the task failed.
+    struct Result {
+        Continuation then;            // may be empty: nothing to do
+        std::exception_ptr failure;   // the task threw this instead of returning
+        Kind kind = Kind::Other;
+    };
+    using Deliver = std::function<void(Result)>;
 
     UnitWorker(std::unique_ptr<UnitSession> session, Deliver deliver);
     // Finishes every request still queued, then ends the thread and the session (which
@@ -39,7 +50,12 @@ public:
     // request was replaced.
     bool Post(Task task, Kind kind = Kind::Other);
 
-    // Waits until no request is queued or running; every continuation has been delivered.
+    // Removes the requests still queued, except uploads (an edit on its way to the unit is
+    // not given up); the one running completes. Their results never come: returns how many.
+    std::size_t DropQueuedExceptUploads();
+
+    // Waits until no request is queued or running; every result has been delivered. Waits on
+    // a condition: the calling thread sleeps meanwhile.
     void WaitUntilIdle();
 
     // For inspection when idle (tests, diagnostics): the session the requests run with.

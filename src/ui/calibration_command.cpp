@@ -12,46 +12,43 @@
 #include "ui/calibration_dialog.h"
 #include "ui/display_text.h"
 #include "ui/frame_tables.h"
+#include "ui/edit_state.h"
 #include "ui/main_frame.h"
+#include "ui/sensor_page.h"
 #include "ui/unit_log_lines.h"
 
 void MidiMainFrame::OnCalibrate(wxCommandEvent&)
 {
-    if (!connected || connecting) {
+    if (!supervisor->Connected() || supervisor->Connecting()) {
         wxLogMessage("%s", _("Calibration needs a connected controller: connect the pedal unit and try again"));
         return;
     }
     // An edit still waiting for its upload reaches the unit first: that is what the unit
     // gets back when calibration ends without Apply.
-    if (uploadTimer.IsRunning()) {
-        uploadTimer.Stop();
-        RequestUpload(false);
-    }
+    supervisor->SendScheduledUpload();
 
-    SensorArray neutral = sensors;
+    SensorArray neutral = edits->Values();
     for (int s = 0; s < SENSOR_COUNT; ++s)
         if (neutral[s].active)
-            neutral[s] = NeutralSettings(sensors[s]);
+            neutral[s] = NeutralSettings(edits->Values()[s]);
     // Not an upload the worker may replace: the one for the user's pending edit goes first.
-    Request(
-        [neutral](UnitSession& session) -> UnitWorker::Continuation {
-            std::string failure;
-            try {
-                session.Upload(neutral);
-            } catch (const std::exception& e) {
-                failure = e.what();
-            }
-            return [failure] {
-                if (!failure.empty())
-                    wxLogMessage("%s", ControllerErrorLine(DisplayText(failure)));
-            };
-        },
-        false);
+    supervisor->Request([neutral](UnitSession& session) -> UnitWorker::Continuation {
+        std::string failure;
+        try {
+            session.Upload(neutral);
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        return [failure] {
+            if (!failure.empty())
+                wxLogMessage("%s", ControllerErrorLine(DisplayText(failure)));
+        };
+    });
 
     CalibrationDialog dialog(this);
     bool unitLost = false;
     calibrationDialog = &dialog;
-    pollHook = [&dialog, &unitLost](const std::optional<InputReport>& reply) {
+    supervisor->SetPollHook([&dialog, &unitLost](const std::optional<InputReport>& reply) {
         if (!reply) {
             unitLost = true;
             if (dialog.IsModal())
@@ -60,20 +57,20 @@ void MidiMainFrame::OnCalibrate(wxCommandEvent&)
         }
         if ((*reply)[POLL_FLAG_OFFSET] != 0)
             dialog.AddReading((*reply)[0]);
-    };
+    });
     const int answer = dialog.ShowModal();
-    pollHook = nullptr;
+    supervisor->SetPollHook(nullptr);
     calibrationDialog = nullptr;
 
     if (unitLost)
         wxLogMessage("%s", _("Calibration stopped: the controller went away"));
-    if (answer == wxID_APPLY && !unitLost && connected && dialog.Proposal()) {
+    if (answer == wxID_APPLY && !unitLost && supervisor->Connected() && dialog.Proposal()) {
         const CalibrationProposal proposal = *dialog.Proposal();
         // The edit's own upload, a quarter second later, replaces the neutral configuration.
         SetSensorRange(0, proposal.sensorMin, proposal.sensorMax);
         wxLogMessage(_("Calibration applied: Sensor Min %d, Sensor Max %d"), proposal.sensorMin, proposal.sensorMax);
-    } else if (connected) {
-        RequestUpload(false);  // the user's configuration, unchanged in the window
+    } else if (supervisor->Connected()) {
+        supervisor->RequestUpload();  // the user's configuration, unchanged in the window
     }
 
     if (closeAfterCalibration) {
@@ -82,24 +79,12 @@ void MidiMainFrame::OnCalibrate(wxCommandEvent&)
     }
 }
 
-void MidiMainFrame::OnCloseWindow(wxCloseEvent& event)
-{
-    // The dialog's modal loop runs inside OnCalibrate: end it there, and close once the
-    // unit has been given its configuration back.
-    if (calibrationDialog) {
-        closeAfterCalibration = true;
-        calibrationDialog->EndModal(wxID_CANCEL);
-        return;
-    }
-    event.Skip();
-}
-
 void MidiMainFrame::SetSensorRange(int sensor, int32_t sensorMin, int32_t sensorMax)
 {
     if (sensor < 0 || sensor >= SENSOR_COUNT)
         return;
-    sliders[sensor][PARAM_SENSOR_MIN]->SetValue(sensorMin);
-    sliders[sensor][PARAM_SENSOR_MAX]->SetValue(sensorMax);
+    sensorPage->Slider(sensor, PARAM_SENSOR_MIN)->SetValue(sensorMin);
+    sensorPage->Slider(sensor, PARAM_SENSOR_MAX)->SetValue(sensorMax);
     ValuesEdited();
-    RecordStep(wxGetTranslation(CALIBRATION_STEP));
+    edits->RecordStep(wxGetTranslation(CALIBRATION_STEP));
 }

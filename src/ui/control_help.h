@@ -21,8 +21,5 @@ wxString StoredInUnitLine(const wxString& storedValue);
 // "Bending: 172"
 wxString SliderStatusText(int parameter, int value);
 
-// The configuration store's key of View > Show values (a bool, off by default).
-constexpr char SHOW_VALUES_KEY[] = "ShowValues";
-
 // The readout beside the live marker: "in 52 → out 87".
 wxString MarkerReadout(int input, int output);

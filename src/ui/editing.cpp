@@ -1,5 +1,7 @@
-// Handlers behind the window's own controls and menu items: edits schedule an upload.
+// Handlers behind the window's own controls and menu items: edits schedule an upload;
+// closing hides the window and ends the unit's supervision.
 #include <wx/button.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
@@ -7,8 +9,10 @@
 
 #include "ui/frame_tables.h"
 #include "ui/ids.h"
+#include "ui/calibration_dialog.h"
+#include "ui/edit_state.h"
 #include "ui/main_frame.h"
-#include "ui/supervision_timing.h"
+#include "ui/sensor_page.h"
 
 namespace {
 
@@ -32,56 +36,39 @@ const char* ListLabel(int id)
 
 void MidiMainFrame::OnSliderChanged(wxCommandEvent& event)
 {
-    ShowSliderStatus(event.GetId());
+    sensorPage->ShowSliderStatus(event.GetId());
     ValuesEdited();
     // A drag or a burst of keys on one slider is one step: the slider is the burst's key.
-    for (int s = 0; s < SENSOR_COUNT; ++s) {
-        const int k = event.GetId() - SensorControlId(ID_FIRST_SLIDER, s);
-        if (k >= 0 && k < PARAMETER_COUNT) {
-            RecordStep(wxGetTranslation(PARAMETER_LABELS[k]), event.GetId());
-            return;
-        }
-    }
+    int s = 0;
+    int k = 0;
+    if (SensorPage::SliderOf(event.GetId(), s, k))
+        edits->RecordStep(wxGetTranslation(PARAMETER_LABELS[k]), event.GetId());
 }
 
 void MidiMainFrame::ValuesEdited()
 {
     UpdateCurves();
-    uploadTimer.StartOnce(UPLOAD_DELAY_MS);
+    supervisor->ScheduleUpload();
     makePermanentButton->Enable();
-    ownValues = true;
-
-    // A title that names a preset gets one modification mark; the bare title never does.
-    if (titleNamesPreset && !modified) {
-        modified = true;
-        SetTitle(presetTitle + MODIFIED_MARK);
-    }
-}
-
-void MidiMainFrame::ShowBaseTitle()
-{
-    SetTitle(BASE_TITLE);
-    titleNamesPreset = false;
-    modified = false;
+    edits->Edited();
 }
 
 void MidiMainFrame::OnListSelected(wxCommandEvent& event)
 {
-    if (mainPanel->Validate() && mainPanel->TransferDataFromWindow()) {
-        uploadTimer.StartOnce(UPLOAD_DELAY_MS);
+    if (sensorPage->TakeListChoices()) {
+        supervisor->ScheduleUpload();
         makePermanentButton->Enable();
-        ownValues = true;
-        RecordStep(wxGetTranslation(ListLabel(event.GetId())));
-    } else {
-        mainPanel->TransferDataToWindow();
+        edits->Edited();
+        edits->RecordStep(wxGetTranslation(ListLabel(event.GetId())));
     }
-    RefreshControlHelp();  // the entry the list shows now, taken or put back
+    sensorPage->RefreshHelp(edits->StoredInUnit());  // the entry the list shows now, taken or put back
 }
 
 void MidiMainFrame::OnUpdateMidiCcList(wxUpdateUIEvent& event)
 {
+    const SensorSettings& sensor = edits->Values()[0];
     if (event.GetId() == ID_MIDI_CC)
-        event.Enable(sensors[0].active && sensors[0].midiMessage == 0);
+        event.Enable(sensor.active && sensor.midiMessage == 0);
 }
 
 void MidiMainFrame::OnResetSensitivity(wxCommandEvent& event)
@@ -89,13 +76,28 @@ void MidiMainFrame::OnResetSensitivity(wxCommandEvent& event)
     const int sensor = (event.GetId() - ID_RESET_SENSITIVITY) / SENSOR_ID_STRIDE;
     if (sensor < 0 || sensor >= SENSOR_COUNT)
         return;
-    for (int k = 0; k < PARAMETER_COUNT; ++k)
-        sliders[sensor][k]->SetValue(DEFAULT_SENSITIVITY[k]);
+    sensorPage->ResetSensitivity(sensor);
     ValuesEdited();
-    RecordStep(wxGetTranslation(RESET_SENSITIVITY_STEP));
+    edits->RecordStep(wxGetTranslation(RESET_SENSITIVITY_STEP));
 }
 
 void MidiMainFrame::OnMenuExit(wxCommandEvent&) { Close(true); }
+
+void MidiMainFrame::OnCloseWindow(wxCloseEvent&)
+{
+    // The dialog's modal loop runs inside OnCalibrate: end it there, and close once the
+    // unit has been given its configuration back.
+    if (calibrationDialog) {
+        closeAfterCalibration = true;
+        calibrationDialog->EndModal(wxID_CANCEL);
+        return;
+    }
+    // Gone from the screen at once; the process ends once the last upload has reached the
+    // unit, however slow it is. Nothing the unit answers meanwhile acts on the window.
+    Hide();
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    supervisor->Shutdown([this] { Destroy(); });
+}
 
 void MidiMainFrame::OnToggleAlwaysOnTop(wxCommandEvent&)
 {

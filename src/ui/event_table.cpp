@@ -5,8 +5,6 @@
 #include "ui/ids.h"
 #include "ui/main_frame.h"
 
-wxIMPLEMENT_DYNAMIC_CLASS(MidiMainFrame, wxFrame);
-
 // The lists, the slider range and "Reset sensitivity" are routed by sensor 0's identifiers
 // only; another sensor's controls (its identifiers SENSOR_ID_STRIDE further) need entries here.
 static_assert(SENSOR_COUNT == 1, "route every sensor's controls in the event table before adding sensors");
@@ -18,7 +16,6 @@ wxBEGIN_EVENT_TABLE(MidiMainFrame, wxFrame)
     EVT_MENU(wxID_REDO, MidiMainFrame::OnRedo)
     EVT_MENU(ID_REVERT_TO_STORED, MidiMainFrame::OnRevertToStored)
     EVT_UPDATE_UI(ID_REVERT_TO_STORED, MidiMainFrame::OnUpdateRevertToStored)
-    EVT_TIMER(ID_BURST_TIMER, MidiMainFrame::OnBurstTimer)
     EVT_MENU(ID_ALWAYS_ON_TOP, MidiMainFrame::OnToggleAlwaysOnTop)
     EVT_UPDATE_UI(ID_ALWAYS_ON_TOP, MidiMainFrame::OnUpdateAlwaysOnTop)
     EVT_MENU(wxID_ABOUT, MidiMainFrame::OnAbout)
@@ -28,7 +25,6 @@ wxBEGIN_EVENT_TABLE(MidiMainFrame, wxFrame)
     EVT_MENU(ID_CHOOSE_UNIT, MidiMainFrame::OnChooseUnit)
     EVT_MENU(ID_CALIBRATE, MidiMainFrame::OnCalibrate)
     EVT_CLOSE(MidiMainFrame::OnCloseWindow)
-    EVT_TIMER(ID_STATUS_TIMER, MidiMainFrame::OnStatusTimer)
     EVT_MENU(ID_SHOW_VALUES, MidiMainFrame::OnToggleShowValues)
     EVT_UPDATE_UI(ID_SHOW_VALUES, MidiMainFrame::OnUpdateShowValues)
     EVT_BUTTON(ID_RESET_SENSITIVITY, MidiMainFrame::OnResetSensitivity)
@@ -36,7 +32,7 @@ wxBEGIN_EVENT_TABLE(MidiMainFrame, wxFrame)
     EVT_MENU(wxID_OPEN, MidiMainFrame::OnLoadPreset)
     EVT_BUTTON(wxID_SAVE, MidiMainFrame::OnSavePreset)
     EVT_BUTTON(wxID_OPEN, MidiMainFrame::OnLoadPreset)
-    wx__DECLARE_EVT2(wxEVT_TIMER, ID_UPLOAD_TIMER, ID_TRACK_TIMER, wxTimerEventHandler(MidiMainFrame::OnTimer))
+    EVT_TIMER(ID_TRACK_TIMER, MidiMainFrame::OnTrackTimer)
     EVT_COMMAND_RANGE(ID_FIRST_SLIDER, ID_LAST_SLIDER, wxEVT_SLIDER, MidiMainFrame::OnSliderChanged)
     wx__DECLARE_EVT2(wxEVT_SCROLL_THUMBRELEASE, ID_FIRST_SLIDER, ID_LAST_SLIDER,
                      wxScrollEventHandler(MidiMainFrame::OnSliderReleased))

@@ -24,53 +24,24 @@
 #include <wx/textctrl.h>
 #include <wx/translation.h>
 
-#include "controller/unit_session.h"
+#include "controller/commands.h"
 #include "curve/sensor_colours.h"
 #include "plot/xyplot.h"
 #include "ui/app_icons.h"
 #include "ui/config_store.h"
 #include "ui/control_help.h"
-#include "ui/drop_down.h"
-#include "ui/controller_names.h"
 #include "ui/frame_tables.h"
 #include "ui/ids.h"
 #include "ui/log_pane_target.h"
-#include "ui/midi_validator.h"
-
-const char BASE_TITLE[] = "Brannick MIDI Pedal Controller";
+#include "ui/display_text.h"
+#include "ui/edit_state.h"
+#include "ui/sensor_page.h"
+#include "ui/settings.h"
+#include "ui/unit_choice.h"
 
 namespace {
 
 const wxSize CONTROL_SIZE(CONTROL_WIDTH, -1);
-
-wxArrayString ChannelEntries()
-{
-    wxArrayString entries;
-    for (int n = 1; n <= MIDI_CHANNEL_COUNT; ++n)
-        entries.Add(wxString::Format("%d", n));
-    return entries;
-}
-
-wxArrayString ControllerEntries()
-{
-    wxArrayString entries;
-    for (int n = 0; n < MIDI_CONTROLLER_COUNT; ++n) {
-        wxString entry = wxString::Format("%d", n);
-        if (const char* name = ControllerNameOf(n))
-            entry += ControllerNamePadding(n) + ("[" + wxGetTranslation(name) + "]");
-        entries.Add(entry);
-    }
-    return entries;
-}
-
-template <std::size_t N>
-wxArrayString Entries(const std::array<const char*, N>& labels)
-{
-    wxArrayString entries;
-    for (const char* label : labels)
-        entries.Add(wxGetTranslation(label));
-    return entries;
-}
 
 // A stroke in the sensor's curve colour on a transparent ground: the tab doubles as the plot's legend.
 wxBitmap TabImage(int sensor)
@@ -107,38 +78,6 @@ wxWindow* MnemonicTarget(wxWindow* root, wxChar letter)
             return found;
     }
     return nullptr;
-}
-
-// Up and Page Up increase a slider's value and Down and Page Down decrease it, as Right
-// and Left do and as GTK's own sliders have it; the toolkit's horizontal slider on GTK moves
-// the other way on the vertical keys. The value changes with the slider notification a
-// drag gives, so an upload follows like after any edit.
-void OnSliderKey(wxSlider* slider, wxKeyEvent& event)
-{
-    int step = 0;
-    switch (event.GetKeyCode()) {
-    case WXK_UP:
-    case WXK_NUMPAD_UP: step = slider->GetLineSize(); break;
-    case WXK_DOWN:
-    case WXK_NUMPAD_DOWN: step = -slider->GetLineSize(); break;
-    case WXK_PAGEUP:
-    case WXK_NUMPAD_PAGEUP: step = slider->GetPageSize(); break;
-    case WXK_PAGEDOWN:
-    case WXK_NUMPAD_PAGEDOWN: step = -slider->GetPageSize(); break;
-    default: break;
-    }
-    if (step == 0 || event.HasAnyModifiers()) {
-        event.Skip();
-        return;
-    }
-    const int value = std::clamp(slider->GetValue() + step, slider->GetMin(), slider->GetMax());
-    if (value == slider->GetValue())
-        return;
-    slider->SetValue(value);
-    wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
-    moved.SetEventObject(slider);
-    moved.SetInt(value);
-    slider->HandleWindowEvent(moved);
 }
 
 // The notebook gives the focus to the page it selects, and a page that holds no control yet
@@ -189,27 +128,11 @@ void FitToWorkArea(wxFrame* frame, wxWindow* panel, wxScrolledWindow* column, wx
 
 }  // namespace
 
-MidiMainFrame::MidiMainFrame()
-    : history([this](const SensorArray& values) { ShowEditValues(values); }, EDIT_HISTORY_STEPS),
-      worker(std::make_unique<UnitWorker>(
-          std::make_unique<UnitSession>(),
-          [this](UnitWorker::Continuation continuation) { DeliverUnitResult(std::move(continuation)); })),
-      config(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, PrepareUserConfigFile()),
-      uploadTimer(this, ID_UPLOAD_TIMER),
-      pollTimer(this, ID_POLL_TIMER),
-      trackTimer(this, ID_TRACK_TIMER)
-{
-}
-
 MidiMainFrame::MidiMainFrame(const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE),
-      history([this](const SensorArray& values) { ShowEditValues(values); }, EDIT_HISTORY_STEPS),
-      worker(std::make_unique<UnitWorker>(
-          std::make_unique<UnitSession>(),
-          [this](UnitWorker::Continuation continuation) { DeliverUnitResult(std::move(continuation)); })),
-      config(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, PrepareUserConfigFile()),
-      uploadTimer(this, ID_UPLOAD_TIMER),
-      pollTimer(this, ID_POLL_TIMER),
+      settings(std::make_unique<Settings>()),
+      edits(std::make_unique<EditState>([this](const SensorArray& values) { ShowEditValues(values); },
+                                        [this](const wxString& text) { SetTitle(text); })),
       trackTimer(this, ID_TRACK_TIMER)
 {
     alwaysOnTop = false;
@@ -246,18 +169,13 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
         images->Add(TabImage(s), *wxBLACK);
     notebook->AssignImageList(images);
 
-    for (int s = 0; s < SENSOR_COUNT; ++s) {
-        pages[s] = new wxPanel(notebook, wxID_ANY);
-        notebook->AddPage(pages[s], wxGetTranslation(SENSOR_NAMES[s]), false, s);
-        sensors[s] = DefaultSensorSettings(s);
-    }
+    sensorPage = std::make_unique<SensorPage>(notebook, edits->Values(),
+                                              [this](const wxString& text) { SetStatusText(text, 0); });
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(notebook, 0, wxEXPAND);
-    for (int s = 0; s < SENSOR_COUNT; ++s) {
-        BuildSensorPage(s);
+    for (int s = 0; s < SENSOR_COUNT; ++s)
         column->AddSpacer(SPACER);
-    }
     column->AddSpacer(SPACER);
     makePermanentButton = new wxButton(columnWindow, ID_MAKE_PERMANENT, _("&Make permanent"), wxDefaultPosition,
                                        CONTROL_SIZE);
@@ -299,20 +217,22 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
         event.Skip();
     });
 
-    mainPanel->InitDialog();
+    sensorPage->ShowListValues();
 
     plot->SetXRange(0, 1);
     plot->SetYRange(0, 1);
     plot->SetTickSteps(0.1f, 0.1f);
-    showValues = config.ReadBool(SHOW_VALUES_KEY, false);
+    showValues = settings->ShowValues();
     ApplyShowValues();
 
     wxLogMessage(wxGetTranslation(WELCOME_FORMAT), PRODUCT_NAME, PRODUCT_VERSION);
     wxLogMessage(wxGetTranslation(COPYRIGHT_FORMAT), COPYRIGHT_YEAR, COPYRIGHT_HOLDER);
 
-    StartupConnection();
+    // Before the window shows: waited for, so that the start-up log is in order.
+    supervisor = std::make_unique<UnitSupervisor>(static_cast<UnitView&>(*this), *settings);
+    supervisor->StartupConnection();
     UpdateCurves();
-    shownValues = sensors;
+    edits->ValuesReplaced();
 }
 
 MidiMainFrame::~MidiMainFrame()
@@ -321,18 +241,9 @@ MidiMainFrame::~MidiMainFrame()
     // or every later message (the toolkit logs during shutdown too) would write into
     // a destroyed control.
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    // An upload under way completes, and an edit whose upload was still waiting reaches
-    // the unit, before the window goes; a failure on the way goes to standard error.
-    closing = true;
-    pollTimer.Stop();
-    trackTimer.Stop();
-    if (uploadTimer.IsRunning()) {
-        uploadTimer.Stop();
-        if (connected)
-            RequestUpload(false);
-    }
-    WaitForUnit();
-    worker.reset();  // before the members its results are delivered to
+    // Closing shut the supervision down already and waited for its last upload; a window
+    // destroyed without closing completes that upload here. Its results act no more.
+    supervisor.reset();
 }
 
 void MidiMainFrame::BuildMenuBar()
@@ -367,47 +278,53 @@ void MidiMainFrame::BuildLogPane()
     delete wxLog::SetActiveTarget(new LogPaneTarget(logText));
 }
 
-void MidiMainFrame::BuildSensorPage(int s)
+// --- what the unit's supervision asks and tells -------------------------------------
+
+SensorArray MidiMainFrame::ValuesToSend() { return edits->Values(); }
+
+std::optional<std::size_t> MidiMainFrame::AskForUnit(const std::vector<UnitInfo>& units)
 {
-    wxPanel* page = pages[s];
-    auto* grid = new wxGridBagSizer(0, 0);
-    grid->SetEmptyCellSize(wxSize(SPACER, SPACER));
+    return ::AskForUnit(this, units);
+}
 
-    // Each label is created before its control, so that the tab order follows the rows.
-    auto addRow = [&](int row, const wxString& label, const std::function<wxWindow*()>& makeControl) {
-        // A gap after the label: the longest one (in German, in French) would touch its control.
-        grid->Add(new wxStaticText(page, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0),
-                  wxGBPosition(row, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL | wxRIGHT, SPACER);
-        grid->Add(makeControl(), wxGBPosition(row, 1), wxDefaultSpan, 0);
-    };
+void MidiMainFrame::ShowUnitStatus(const wxString& text) { SetStatusText(text, 1); }
 
-    for (int k = 0; k < PARAMETER_COUNT; ++k) {
-        addRow(k, wxGetTranslation(PARAMETER_PAGE_LABELS[k]), [&] {
-            wxSlider* slider = new wxSlider(page, SensorControlId(ID_FIRST_SLIDER, s) + k,
-                                            sensors[s].parameters[k], 0, PARAMETER_MAX, wxDefaultPosition,
-                                            CONTROL_SIZE, wxSL_HORIZONTAL);
-            slider->Bind(wxEVT_KEY_DOWN, [slider](wxKeyEvent& event) { OnSliderKey(slider, event); });
-            return sliders[s][k] = slider;
-        });
+void MidiMainFrame::StoredSettingsRead(const UnitInfo& unit, const SensorArray& stored)
+{
+    const wxString name = DisplayText(unit.product);
+    // Connecting never uploads: the unit's stored settings replace the window's values.
+    // When those were the user's own (edits, a loaded preset), that is said.
+    const bool changesValues = AnyStoredFieldDiffers(edits->Values(), stored);
+    const bool replacesOwnValues = edits->OwnValues() && changesValues;
+    // Setting a slider from code raises no change event: nothing is uploaded.
+    sensorPage->ShowValues(stored);
+    edits->SetStoredInUnit(stored);
+    // What the read-back replaced comes back with one undo, unless it replaced no more
+    // than the values the window started with.
+    if (changesValues && (edits->OwnValues() || !edits->History().Empty()))
+        edits->RecordStep(wxGetTranslation(RECONNECTION_STEP));
+    else
+        edits->ValuesReplaced();
+    edits->ValuesReadFromUnit();
+
+    wxLogMessage("%s", wxString::Format(_("%s connected"), name));
+    if (replacesOwnValues) {
+        wxLogMessage("%s", wxString::Format(_("Settings stored in %s replace the changes made while it was away"), name));
+        edits->ShowBaseTitle();  // the window no longer shows the preset the title named
     }
+    SetStatusText(wxString::Format(_("%s connected"), name), 1);
+    makePermanentButton->Disable();
+}
 
-    grid->Add(new wxButton(page, SensorControlId(ID_RESET_SENSITIVITY, s), _("&Reset sensitivity"),
-                           wxDefaultPosition, CONTROL_SIZE),
-              wxGBPosition(9, 0), wxGBSpan(1, 2), wxEXPAND);
+void MidiMainFrame::ConnectionAttemptEnded()
+{
+    // Whatever the outcome: a read-back may have moved the sliders.
+    UpdateCurves();
+}
 
-    auto list = [&](int id, const wxArrayString& entries, const wxValidator& validator) {
-        return [&, id, entries]() -> wxWindow* {
-            // GTK's drop-down: one Tab stop, nothing that looks editable.
-            return CreateDropDown(page, SensorControlId(id, s), CONTROL_SIZE, entries, validator);
-        };
-    };
-    SensorSettings& record = sensors[s];
-    const wxMidiValidator channel(&record.midiChannel), message(&record.midiMessage), cc(&record.midiCC);
-    const ListIndexValidator polarity(&record.jackPolarity);
-    addRow(11, wxGetTranslation(MIDI_CHANNEL_PAGE_LABEL), list(ID_MIDI_CHANNEL, ChannelEntries(), channel));
-    addRow(12, wxGetTranslation(MIDI_MESSAGE_PAGE_LABEL), list(ID_MIDI_MESSAGE, Entries(MESSAGE_LABELS), message));
-    addRow(13, wxGetTranslation(MIDI_CC_PAGE_LABEL), list(ID_MIDI_CC, ControllerEntries(), cc));
-    addRow(14, wxGetTranslation(JACK_POLARITY_PAGE_LABEL), list(ID_JACK_POLARITY, Entries(JACK_POLARITY_LABELS), polarity));
-
-    page->SetSizerAndFit(grid);
+void MidiMainFrame::PedalReported(const InputReport& reply)
+{
+    for (int i = 0; i < SENSOR_COUNT; ++i)
+        if (reply[POLL_FLAG_OFFSET + i] != 0)
+            TrackReading(i, reply[i]);
 }

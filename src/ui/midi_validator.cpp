@@ -9,8 +9,7 @@
 #include "ui/frame_tables.h"
 #include "ui/display_text.h"
 #include "ui/ids.h"
-#include "ui/main_frame.h"
-#include "ui/midi_assignment.h"
+#include "controller/midi_assignment.h"
 
 ListIndexValidator::ListIndexValidator(int* field) : wxGenericValidator(field) {}
 
@@ -40,20 +39,9 @@ bool ListIndexValidator::TransferFromWindow()
 
 wxIMPLEMENT_CLASS(wxMidiValidator, wxGenericValidator);
 
-wxMidiValidator::wxMidiValidator(int* field) : ListIndexValidator(field) {}
+wxMidiValidator::wxMidiValidator(int* field, const SensorArray* all) : ListIndexValidator(field), all(all) {}
 
 wxObject* wxMidiValidator::Clone() const { return new wxMidiValidator(*this); }
-
-bool wxMidiValidator::Validate(wxWindow* parent)
-{
-    wxWindow* window = parent;
-    while (window && !window->IsTopLevel())
-        window = window->GetParent();
-    // dynamic_cast: the toolkit's cast macro converts before it checks, which is undefined
-    // for a window of another class.
-    auto* frame = dynamic_cast<MidiMainFrame*>(window);
-    return frame ? frame->CheckMidiAssignment(this) : true;
-}
 
 namespace {
 
@@ -72,15 +60,15 @@ AssignmentList ListOf(int id, int& sensor)
 
 }  // namespace
 
-bool MidiMainFrame::CheckMidiAssignment(wxValidator* validator)
+bool wxMidiValidator::Validate(wxWindow*)
 {
-    auto* list = dynamic_cast<wxChoice*>(validator->GetWindow());
-    if (!list)
+    auto* list = dynamic_cast<wxChoice*>(GetWindow());
+    if (!list || !all)
         return true;
 
     std::vector<MidiAssignment> assignments;
     int activeCount = 0;
-    for (const SensorSettings& s : sensors) {
+    for (const SensorSettings& s : *all) {
         assignments.push_back({s.midiChannel, s.midiMessage, s.midiCC, s.active});
         activeCount += s.active ? 1 : 0;
     }

@@ -10,8 +10,6 @@
 
 class wxWindow;
 
-// Configuration key of the unit chosen last.
-constexpr char LAST_UNIT_KEY[] = "LastUnit";
 
 // What identifies a unit across plugging and restarts: its serial number, or its path
 // when it reports none.

@@ -15,7 +15,7 @@
 
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
-#include "presets/preset_config_keys.h"
+#include "ui/settings.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "controller_fixture.h"
 #include "ui/log_pane_target.h"
 #include "ui/unit_log_lines.h"
+#include "ui/settings.h"
 #include "ui/unit_choice.h"
 #include "ui/supervision_timing.h"
 
@@ -226,7 +227,7 @@ TEST_F(NoUnitAtStartTest, OpenFailureIsLoggedOnceWithAHintOnlyForPermission)
         unit = vp::AddUnit();
         vp::SetOpenError(unit, row.error);
         const std::size_t before = Messages().size();
-        EXPECT_FALSE(frame->ConnectController());
+        EXPECT_FALSE(MainFrameProbe(frame).ConnectController());
         std::vector<std::string> expected{NAME + " could not be opened"};
         if (row.hint)
             expected.push_back(PermissionHint().utf8_string());
@@ -235,11 +236,11 @@ TEST_F(NoUnitAtStartTest, OpenFailureIsLoggedOnceWithAHintOnlyForPermission)
         EXPECT_EQ(Probe().Device(), nullptr);
         EXPECT_EQ(Probe().PollTimer().GetInterval(), RETRY_INTERVAL_MS);
         // The same unit failing again is retried silently.
-        EXPECT_FALSE(frame->ConnectController());
+        EXPECT_FALSE(MainFrameProbe(frame).ConnectController());
         EXPECT_EQ(MessagesFrom(before), expected);
         // A unit in its place (another path) starts a streak of its own.
         vp::Reset();
-        EXPECT_FALSE(frame->ConnectController());
+        EXPECT_FALSE(MainFrameProbe(frame).ConnectController());
         EXPECT_EQ(StatusText(frame, 1), "No controller detected");
     }
 }
@@ -254,12 +255,12 @@ TEST_F(NoUnitAtStartTest, ALongRefusalIsToldWhenItStartsAndWhenItEnds)
     const std::size_t before = Messages().size();
     constexpr int ATTEMPTS = 37;
     for (int attempt = 1; attempt < ATTEMPTS; ++attempt)
-        EXPECT_FALSE(frame->ConnectController());
+        EXPECT_FALSE(MainFrameProbe(frame).ConnectController());
     EXPECT_EQ(MessagesFrom(before), std::vector<std::string>{NAME + " could not be opened"});
     EXPECT_EQ(StatusText(frame, 1), NAME + " could not be opened");
 
     vp::SetOpenError(unit, 0);
-    EXPECT_TRUE(frame->ConnectController());
+    EXPECT_TRUE(MainFrameProbe(frame).ConnectController());
     EXPECT_EQ(MessagesFrom(before),
               (std::vector<std::string>{NAME + " could not be opened", NAME + " opened after 37 attempts",
                                         NAME + " connected"}));
@@ -509,7 +510,7 @@ TEST_F(NamelessUnitTest, MessagesBeginWithTheBareText)
     vp::Reset();
     unit = vp::AddUnit(std::nullopt);
     vp::SetOpenError(unit, EBUSY);
-    EXPECT_FALSE(frame->ConnectController());
+    EXPECT_FALSE(MainFrameProbe(frame).ConnectController());
     EXPECT_EQ(Messages().back(), " could not be opened");
 }
 

@@ -60,7 +60,7 @@ TEST_F(UploadTest, FullUploadSendsAll274ReportsInOrderAndConfiguresTheUnit)
 {
     const KnownUpload known;
     Probe().Sensor() = known.record;
-    frame->UploadSettings();
+    MainFrameProbe(frame).UploadSettings();
 
     const std::vector<vp::Report> sent = ReportsWithoutPolls(unit);
     ASSERT_EQ(sent.size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR));
@@ -102,14 +102,14 @@ TEST_F(UploadTest, UnitFallingSilentInTheCurveStopsTheUploadThereAndTheNextEditS
 {
     vp::DropReplyAtExchange(unit, 100);
     const std::size_t before = Messages().size();
-    frame->UploadSettings();
+    MainFrameProbe(frame).UploadSettings();
     EXPECT_EQ(ReportsWithoutPolls(unit).size(), 100u);
     EXPECT_EQ(MessagesFrom(before),
               std::vector<std::string>{"Error communicating with controller: no reply within 1000 ms"});
     EXPECT_NE(Probe().Device(), nullptr);
 
     vp::ClearHistory(unit);
-    frame->UploadSettings();
+    MainFrameProbe(frame).UploadSettings();
     const std::vector<vp::Report> sent = ReportsWithoutPolls(unit);
     ASSERT_EQ(sent.size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR));
     EXPECT_EQ(sent.front(), Cc(0x53, 0x04));
@@ -118,12 +118,12 @@ TEST_F(UploadTest, UnitFallingSilentInTheCurveStopsTheUploadThereAndTheNextEditS
 TEST_F(UploadTest, FailedParameterWriteIsLoggedWithItsText)
 {
     vp::DropReplyAtExchange(unit, 270);  // WriteParameter 3
-    frame->UploadSettings();
+    MainFrameProbe(frame).UploadSettings();
     EXPECT_EQ(Messages().back(), "Error communicating with controller: no reply within 100 ms");
 
     vp::SetWriteResult(unit, 8);
     vp::SetErrorText(unit, vp::ErrorText::Fixed, L"%s%s%n %d");
-    frame->UploadSettings();
+    MainFrameProbe(frame).UploadSettings();
     EXPECT_EQ(Messages().back(), "Error communicating with controller: %s%s%n %d");
 }
 
@@ -164,7 +164,7 @@ protected:
 
 TEST_F(NoUnitUploadTest, UploadAndMakePermanentFindNoController)
 {
-    frame->UploadSettings();
+    MainFrameProbe(frame).UploadSettings();
     EXPECT_EQ(Messages().back(), "Error communicating with controller: No controllers found");
 
     ASSERT_TRUE(Probe().MakePermanentButton()->IsEnabled());

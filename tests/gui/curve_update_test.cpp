@@ -55,7 +55,7 @@ TEST_F(CurveUpdateTest, SlidersDriveTheRecordAndThePlot)
 
     // The sliders are the source: a parameter changed behind their back is overwritten.
     sensor.parameters[PARAM_BENDING] = 5;
-    frame->UpdateCurves();
+    MainFrameProbe(frame).UpdateCurves();
     EXPECT_EQ(sensor.parameters[PARAM_BENDING], 200);
     EXPECT_EQ(sensor.curveTable, bent);
 }
@@ -65,17 +65,17 @@ TEST_F(CurveUpdateTest, ReadingPlacesTheMarkerAndArmsTheTimer)
     MainFrameProbe probe(frame);
     probe.DragSlider(PARAM_BENDING, 200);
 
-    frame->TrackReading(0, 100);
+    MainFrameProbe(frame).TrackReading(0, 100);
     ExpectMarkerAt(probe.Plot(), 68, 100);
     EXPECT_TRUE(probe.TrackTimer().IsRunning());
     EXPECT_TRUE(probe.TrackTimer().IsOneShot());
     EXPECT_EQ(probe.TrackTimer().GetInterval(), 800);
 
-    frame->TrackReading(0, 0);  // inner end of the flat start
+    MainFrameProbe(frame).TrackReading(0, 0);  // inner end of the flat start
     ExpectMarkerAt(probe.Plot(), 42, 0);
     EXPECT_EQ(probe.TrackTimer().GetInterval(), 400);
 
-    frame->TrackReading(0, 255);  // inner end of the flat tail
+    MainFrameProbe(frame).TrackReading(0, 255);  // inner end of the flat tail
     ExpectMarkerAt(probe.Plot(), 85, 127);
     EXPECT_EQ(probe.TrackTimer().GetInterval(), 400);
 }
@@ -87,14 +87,14 @@ TEST_F(CurveUpdateTest, MarkerDisappearsAfterTheLastReading)
     MainFrameProbe probe(frame);
     XYPlot* plot = probe.Plot();
 
-    frame->TrackReading(0, 0);  // at a flat end: 400 ms
+    MainFrameProbe(frame).TrackReading(0, 0);  // at a flat end: 400 ms
     RunEventLoopFor(250);
     EXPECT_TRUE(plot->IsMarkerShown(0));
     EXPECT_TRUE(RunEventLoopUntil([&] { return !plot->IsMarkerShown(0); }, 1500));
 
-    frame->TrackReading(0, 64);  // inside the curve: 800 ms, restarted by each reading
+    MainFrameProbe(frame).TrackReading(0, 64);  // inside the curve: 800 ms, restarted by each reading
     RunEventLoopFor(500);
-    frame->TrackReading(0, 64);
+    MainFrameProbe(frame).TrackReading(0, 64);
     RunEventLoopFor(500);
     EXPECT_TRUE(plot->IsMarkerShown(0)) << "a new reading restarts the timeout";
     EXPECT_TRUE(RunEventLoopUntil([&] { return !plot->IsMarkerShown(0); }, 1500));
@@ -105,7 +105,7 @@ TEST_F(CurveUpdateTest, InactiveSensorIsNeitherTrackedNorPlotted)
     MainFrameProbe probe(frame);
     probe.Sensor().active = false;
 
-    frame->TrackReading(0, 64);
+    MainFrameProbe(frame).TrackReading(0, 64);
     EXPECT_FALSE(probe.Plot()->IsMarkerShown(0));
     EXPECT_FALSE(probe.TrackTimer().IsRunning());
 

@@ -301,8 +301,9 @@ TEST_F(SingleSensorValidationTest, EveryChoiceIsAccepted)
 
 namespace {
 
-// A MIDI list in a window of another kind has no sensors to compare with: every choice is accepted.
-TEST(MidiValidatorOutsideTheMainWindow, Accepts)
+// A MIDI list bound without the other sensors' records has nothing to compare with: every
+// choice is accepted.
+TEST(MidiValidatorWithoutOtherSensors, Accepts)
 {
     int field = 3;
     auto* other = new wxFrame(nullptr, wxID_ANY, "Other");
@@ -310,7 +311,7 @@ TEST(MidiValidatorOutsideTheMainWindow, Accepts)
     wxArrayString entries;
     for (const char* entry : {"a", "b", "c", "d"})
         entries.Add(entry);
-    new wxChoice(panel, ID_MIDI_CHANNEL, wxDefaultPosition, wxDefaultSize, entries, 0, wxMidiValidator(&field));
+    new wxChoice(panel, ID_MIDI_CHANNEL, wxDefaultPosition, wxDefaultSize, entries, 0, wxMidiValidator(&field, nullptr));
     panel->TransferDataToWindow();
     EXPECT_TRUE(panel->Validate());
     other->Destroy();

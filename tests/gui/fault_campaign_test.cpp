@@ -38,9 +38,8 @@ void RunOut(wxTimer& timer)
 {
     timer.Stop();
     timer.Notify();
-    auto* frame = dynamic_cast<MidiMainFrame*>(timer.GetOwner());
-    if (frame)
-        MainFrameProbe(frame).WaitForUnit();
+    if (auto* supervisor = dynamic_cast<UnitSupervisor*>(timer.GetOwner()))
+        supervisor->WaitForResults();
 }
 
 // Puts a unit back to answering normally.

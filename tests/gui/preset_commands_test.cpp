@@ -13,7 +13,7 @@
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
 #include "presets/preset_cipher.h"
-#include "presets/preset_config_keys.h"
+#include "ui/settings.h"
 #include "presets/preset_format.h"
 #include "virtual_pedal.h"
 

@@ -81,7 +81,7 @@ TEST_F(UnitEdgesTest, MakePermanentAfterAnAbandonedUploadSendsEverythingAgainFir
 {
     Probe().DragSlider(PARAM_BENDING, 40);
     vp::DropReplyAtExchange(unit, 100);  // in the middle of the curve
-    frame->UploadSettings();
+    MainFrameProbe(frame).UploadSettings();
     ASSERT_EQ(Messages().back(), "Error communicating with controller: no reply within 1000 ms");
     vp::ClearHistory(unit);
 
@@ -116,13 +116,13 @@ TEST_F(UnitEdgesTest, ALateReplyIsNeverTakenForALaterAnswer)
     // An upload whose first control change is answered late fails there...
     Probe().DragSlider(PARAM_BENDING, 77);
     vp::SetLatency(unit, std::chrono::milliseconds(CONTROL_REPLY_TIMEOUT_MS + 50));
-    frame->UploadSettings();
+    MainFrameProbe(frame).UploadSettings();
     ASSERT_EQ(Messages().back(), "Error communicating with controller: no reply within 1000 ms");
     vp::SetLatency(unit, std::chrono::milliseconds(0));
     // ...and every exchange after it is answered by its own reply.
     InputReport reply{};
     for (int j = 0; j < PARAMETER_COUNT; ++j) {
-        ASSERT_TRUE(frame->ExchangeReport(ReadParameterReport(0, j), reply));
+        ASSERT_TRUE(MainFrameProbe(frame).ExchangeReport(ReadParameterReport(0, j), reply));
         EXPECT_EQ(reply[0], CMD_READ_PARAMETER);
         EXPECT_EQ(reply[2], j) << "parameter " << j << " got the answer to another question";
     }
@@ -130,12 +130,12 @@ TEST_F(UnitEdgesTest, ALateReplyIsNeverTakenForALaterAnswer)
     // A raw exchange answered late, then polls: each reads the pedal where it is now.
     vp::SetPedalPresent(unit, true);
     vp::SetLatency(unit, std::chrono::milliseconds(RAW_REPLY_TIMEOUT_MS + 30));
-    EXPECT_FALSE(frame->ExchangeReport(ReadParameterReport(0, PARAM_SYMMETRY), reply));
+    EXPECT_FALSE(MainFrameProbe(frame).ExchangeReport(ReadParameterReport(0, PARAM_SYMMETRY), reply));
     vp::SetLatency(unit, std::chrono::milliseconds(0));
     for (int position : {40, 90, 10}) {
         SCOPED_TRACE(position);
         vp::SetPedalPosition(unit, position);
-        ASSERT_TRUE(frame->ExchangeReport(PollReport(), reply));
+        ASSERT_TRUE(MainFrameProbe(frame).ExchangeReport(PollReport(), reply));
         EXPECT_NE(reply[POLL_FLAG_OFFSET], 0);
         EXPECT_EQ(reply[0], vp::CurrentConfig(unit).sensors[0].curve[static_cast<std::size_t>(position)]);
     }

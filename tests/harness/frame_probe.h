@@ -9,41 +9,101 @@
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 
+#include <exception>
+
+#include "controller/error.h"
 #include "controller/unit_session.h"
 #include "plot/xyplot.h"
+#include "ui/edit_state.h"
 #include "ui/ids.h"
 #include "ui/main_frame.h"
+#include "ui/sensor_page.h"
+#include "ui/settings.h"
 
 struct MainFrameProbe {
     explicit MainFrameProbe(MidiMainFrame* frame) : frame(frame) {}
 
-    SensorSettings& Sensor(int s = 0) const { return frame->sensors[s]; }
+    SensorSettings& Sensor(int s = 0) const { return frame->edits->Values()[s]; }
+    UnitSupervisor& Supervisor() const { return *frame->supervisor; }
     // The unit's open device, once the requests made so far have been served.
     hid_device* Device() const
     {
-        frame->worker->WaitUntilIdle();
-        return frame->worker->Session().Device();
+        Supervisor().Worker().WaitUntilIdle();
+        return Supervisor().Worker().Session().Device();
     }
     UnitSession& Session() const
     {
-        frame->worker->WaitUntilIdle();
-        return frame->worker->Session();
+        Supervisor().Worker().WaitUntilIdle();
+        return Supervisor().Worker().Session();
     }
     // Waits until every request to the unit has been served and its result handled.
-    void WaitForUnit() const { frame->WaitForUnit(); }
-    bool UnitBusy() const { return frame->unitRequestsInFlight > 0; }
-    wxFileConfig& Config() const { return frame->config; }
+    void WaitForUnit() const { Supervisor().WaitForResults(); }
+    bool UnitBusy() const { return Supervisor().RequestsInFlight() > 0; }
+    wxFileConfig& Config() const { return frame->settings->Store(); }
     wxPanel* MainPanel() const { return frame->mainPanel; }
     wxNotebook* Notebook() const { return frame->notebook; }
-    wxPanel* Page(int s = 0) const { return frame->pages[s]; }
+    wxPanel* Page(int s = 0) const { return frame->sensorPage->Page(s); }
     wxTextCtrl* LogText() const { return frame->logText; }
-    wxSlider* Slider(int k, int s = 0) const { return frame->sliders[s][k]; }
+    wxSlider* Slider(int k, int s = 0) const { return frame->sensorPage->Slider(s, k); }
     wxButton* MakePermanentButton() const { return frame->makePermanentButton; }
     XYPlot* Plot() const { return frame->plot; }
     bool AlwaysOnTop() const { return frame->alwaysOnTop; }
-    wxTimer& UploadTimer() const { return frame->uploadTimer; }
-    wxTimer& PollTimer() const { return frame->pollTimer; }
+    wxTimer& UploadTimer() const { return Supervisor().UploadTimer(); }
+    wxTimer& PollTimer() const { return Supervisor().PollTimer(); }
     wxTimer& TrackTimer() const { return frame->trackTimer; }
+
+    // The window's own steps, called directly.
+    void UpdateCurves() const { frame->UpdateCurves(); }
+    void TrackReading(int sensor, uint32_t reading) const { frame->TrackReading(sensor, reading); }
+
+    // One complete connection attempt, waited for; true when a unit was opened and read back.
+    bool ConnectController() const
+    {
+        Supervisor().BeginConnection();
+        WaitForUnit();
+        return Supervisor().Connected();
+    }
+
+    // Sends the whole configuration of every active sensor, and waits for it.
+    void UploadSettings() const
+    {
+        Supervisor().RequestUpload();
+        WaitForUnit();
+    }
+
+    // A request run on the unit's worker and waited for, with its result handled.
+    template <typename Run>
+    void OnWorker(Run run) const
+    {
+        Supervisor().Request([run](UnitSession& session) -> UnitWorker::Continuation {
+            run(session);
+            return nullptr;
+        });
+        WaitForUnit();
+    }
+
+    // Control-change exchange (1000 ms reply timeout); throws Error.
+    void SendControl(uint8_t status, uint8_t controller, uint8_t value) const
+    {
+        std::exception_ptr failure;
+        OnWorker([&failure, status, controller, value](UnitSession& session) {
+            try {
+                session.SendControl(status, controller, value);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    // Raw exchange (100 ms reply timeout); false on any failure.
+    bool ExchangeReport(const OutputReport& report, InputReport& reply) const
+    {
+        bool ok = false;
+        OnWorker([&ok, &reply, report](UnitSession& session) { ok = session.ExchangeReport(report, reply); });
+        return ok;
+    }
 
     // The list with the given sensor-0 identifier on sensor s's page.
     wxChoice* List(int sensor0Id, int s = 0) const
@@ -99,7 +159,7 @@ struct MainFrameProbe {
         wxWindow* source = frame->FindWindow(id);
         event.SetEventObject(source ? source : frame);
         frame->GetEventHandler()->ProcessEvent(event);
-        frame->WaitForUnit();
+        WaitForUnit();
     }
 
     MidiMainFrame* frame;

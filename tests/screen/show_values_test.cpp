@@ -10,6 +10,7 @@
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
 #include "ui/control_help.h"
+#include "ui/settings.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ wxImage PlotWithMarker(MidiMainFrame* frame, const std::function<bool(const wxIm
     wxImage painted;
     RunEventLoopUntil(
         [&] {
-            frame->TrackReading(0, READING);
+            MainFrameProbe(frame).TrackReading(0, READING);
             painted = PaintedPixels(MainFrameProbe(frame).Plot());
             return wanted(painted);
         },
@@ -89,7 +90,7 @@ TEST_F(ShowValuesTest, RememberedForTheNextWindow)
     RunEventLoopFor(100);
     EXPECT_TRUE(SamePixels(CacheOf(frame), labelled));
     EXPECT_EQ(MainFrameProbe(frame).Plot()->GetMarkerText(0), wxString());
-    frame->TrackReading(0, READING);
+    MainFrameProbe(frame).TrackReading(0, READING);
     EXPECT_EQ(MainFrameProbe(frame).Plot()->GetMarkerText(0), MarkerReadout(87, 87));
     MainFrameProbe(frame).Command(wxEVT_MENU, ID_SHOW_VALUES);  // back to the default for later tests
 }

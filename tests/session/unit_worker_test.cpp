@@ -38,10 +38,24 @@ SensorArray SettingsWithBending(int32_t bending)
 // Continuations are collected here and run by the test, standing in for the window's thread.
 class Delivered {
 public:
-    void Add(UnitWorker::Continuation continuation)
+    void Add(UnitWorker::Result result)
     {
         std::lock_guard<std::mutex> lock(mutex);
-        continuations.push_back(std::move(continuation));
+        if (result.failure)
+            ++failures;
+        if (result.then)
+            continuations.push_back(std::move(result.then));
+        ++results;
+    }
+    int Results()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return results;
+    }
+    int Failures()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return failures;
     }
     void RunAll()
     {
@@ -57,6 +71,8 @@ public:
 private:
     std::mutex mutex;
     std::vector<UnitWorker::Continuation> continuations;
+    int results = 0;
+    int failures = 0;
 };
 
 class UnitWorkerTest : public ::testing::Test {
@@ -67,7 +83,7 @@ protected:
         unit = vp::AddUnit();
         vp::SetPedalPresent(unit, false);
         worker = std::make_unique<UnitWorker>(std::make_unique<UnitSession>(),
-                                              [this](UnitWorker::Continuation c) { delivered.Add(std::move(c)); });
+                                              [this](UnitWorker::Result r) { delivered.Add(std::move(r)); });
         worker->Post([](UnitSession& session) -> UnitWorker::Continuation {
             session.Open(UnitSession::Enumerate().front());
             return nullptr;
@@ -179,3 +195,45 @@ TEST_F(UnitWorkerTest, ATaskThatThrowsDoesNotEndTheWorker)
 }
 
 }  // namespace
+
+// Regression: a task that threw was dropped without a result, and an owner counting its
+// requests in flight waited for it for ever.
+TEST_F(UnitWorkerTest, ATaskThatThrowsStillDeliversAResultCarryingTheFailure)
+{
+    const int before = delivered.Results();
+    worker->Post([](UnitSession&) -> UnitWorker::Continuation { throw std::runtime_error("task broke"); });
+    worker->Post([](UnitSession&) -> UnitWorker::Continuation { return nullptr; });  // an empty result too
+    worker->WaitUntilIdle();
+    EXPECT_EQ(delivered.Results() - before, 2);
+    EXPECT_EQ(delivered.Failures(), 1);
+}
+
+TEST_F(UnitWorkerTest, DroppingTheQueueKeepsTheUploadAndLetsTheRunningRequestComplete)
+{
+    std::vector<std::string> done;
+    vp::SetLatency(unit, milliseconds(1));
+    std::atomic<bool> started{false};
+    std::atomic<bool> release{false};
+    worker->Post([&](UnitSession&) -> UnitWorker::Continuation {
+        started = true;
+        while (!release)
+            std::this_thread::sleep_for(milliseconds(1));
+        return [&done] { done.push_back("running"); };
+    });
+    while (!started)
+        std::this_thread::sleep_for(milliseconds(1));
+    for (int p = 0; p < 2; ++p)
+        worker->Post([&done](UnitSession& session) -> UnitWorker::Continuation {
+            session.Poll();
+            return [&done] { done.push_back("poll"); };
+        });
+    worker->Post(UploadOf(SettingsWithBending(60), done, "upload"), UnitWorker::Kind::Upload);
+    EXPECT_EQ(worker->DropQueuedExceptUploads(), 2u);
+    release = true;
+    worker->WaitUntilIdle();
+    delivered.RunAll();
+    EXPECT_EQ(done, (std::vector<std::string>{"running", "upload"}));
+    EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING], 60);
+    for (const vp::Exchange& exchange : vp::History(unit))
+        EXPECT_NE(exchange.report[1], 0xF0) << "a dropped poll reached the unit";
+}

@@ -107,13 +107,13 @@ TEST_F(SoakTest, PollingAndUploadsKeepTheirPaceAndMemoryLevelsOff)
     // runs. What one upload and one poll take there, measured the same way (the window's
     // synchronous members wait for the worker).
     const Clock::time_point uploadStart = Clock::now();
-    frame->UploadSettings();
+    MainFrameProbe(frame).UploadSettings();
     const double uploadMs = ElapsedUs(uploadStart) / 1000.0;
     constexpr int POLL_SAMPLES = 20;
     const Clock::time_point pollStart = Clock::now();
     for (int p = 0; p < POLL_SAMPLES; ++p) {
         InputReport reply{};
-        frame->ExchangeReport(PollReport(), reply);
+        MainFrameProbe(frame).ExchangeReport(PollReport(), reply);
     }
     const double pollMs = ElapsedUs(pollStart) / 1000.0 / POLL_SAMPLES;
 

@@ -12,12 +12,14 @@
 
 #include "presets/atomic_file.h"
 #include "presets/preset_cipher.h"
-#include "presets/preset_config_keys.h"
 #include "presets/preset_file.h"
 #include "presets/preset_format.h"
 #include "ui/file_chooser.h"
 #include "ui/frame_tables.h"
+#include "ui/edit_state.h"
 #include "ui/main_frame.h"
+#include "ui/sensor_page.h"
+#include "ui/settings.h"
 #include "util/translation.h"
 
 namespace {
@@ -73,24 +75,12 @@ bool CompleteSavePath(wxString& path)
                         _("Save presets"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES;
 }
 
-// Both the file's name and its folder, absolute, so that the next chooser opens there.
-void RememberPreset(wxConfigBase& config, const wxString& path)
-{
-    wxFileName name(path);
-    name.MakeAbsolute();
-    config.Write(LAST_PRESET_KEY, name.GetFullName());
-    config.Write(LAST_PRESET_FOLDER_KEY, name.GetPath());
-    // A file that cannot be written costs the remembered folder, not a box over the window.
-    wxLogNull quiet;
-    config.Flush();
-}
-
 }  // namespace
 
 void MidiMainFrame::OnSavePreset(wxCommandEvent&)
 {
-    const wxString last = config.Read(LAST_PRESET_KEY, wxString());
-    const wxString folder = config.Read(LAST_PRESET_FOLDER_KEY, wxString());
+    const wxString last = settings->LastPreset();
+    const wxString folder = settings->LastPresetFolder();
     wxString path = ChooseFile(this, _("Save presets"), folder, last, PRESET_EXTENSION, PresetWildcard(),
                                wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty() || !CompleteSavePath(path))
@@ -102,10 +92,10 @@ bool MidiMainFrame::SavePresetTo(const wxString& path)
 {
     PresetRecords records{};
     for (int s = 0; s < SENSOR_COUNT; ++s) {
-        records[s] = RecordFromSettings(sensors[s]);
+        records[s] = RecordFromSettings(edits->Values()[s]);
         // The sliders are the source of the parameters.
         for (int k = 0; k < PARAMETER_COUNT; ++k)
-            records[s].parameters[k] = sliders[s][k]->GetValue();
+            records[s].parameters[k] = sensorPage->Slider(s, k)->GetValue();
     }
     PresetRandomWords prefix{};
     for (uint32_t& word : prefix)
@@ -118,16 +108,16 @@ bool MidiMainFrame::SavePresetTo(const wxString& path)
         wxLogMessage("%s", SaveFailureReason(path, result));
         return false;
     }
-    RememberPreset(config, path);
+    settings->RememberPreset(path);
     wxLogMessage(_("Preset %s saved"), wxFileName(path).GetName());
-    ShowPresetName(path);
+    edits->ShowPresetName(path);
     return true;
 }
 
 void MidiMainFrame::OnLoadPreset(wxCommandEvent&)
 {
-    const wxString last = config.Read(LAST_PRESET_KEY, wxString());
-    const wxString folder = config.Read(LAST_PRESET_FOLDER_KEY, wxString());
+    const wxString last = settings->LastPreset();
+    const wxString folder = settings->LastPresetFolder();
     const wxString path = ChooseFile(this, _("Load presets"), folder, last, PRESET_EXTENSION, PresetWildcard(),
                                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (!path.empty())
@@ -153,28 +143,15 @@ void MidiMainFrame::LoadPreset(const wxString& path)
         return;
     }
 
-    for (int s = 0; s < SENSOR_COUNT; ++s) {
-        ApplyRecordToSettings(preset.records[s], sensors[s]);
-        for (int k = 0; k < PARAMETER_COUNT; ++k)
-            sliders[s][k]->SetValue(sensors[s].parameters[k]);
-    }
-    mainPanel->TransferDataToWindow();
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        ApplyRecordToSettings(preset.records[s], edits->Values()[s]);
+    sensorPage->ShowRecords();
 
     Freeze();
     ValuesEdited();
-    RecordStep(wxString::Format(wxGetTranslation(LOAD_PRESET_STEP), wxFileName(path).GetName()));
-    RememberPreset(config, path);
+    edits->RecordStep(wxString::Format(wxGetTranslation(LOAD_PRESET_STEP), wxFileName(path).GetName()));
+    settings->RememberPreset(path);
     wxLogMessage(_("Preset %s loaded"), wxFileName(path).GetName());
-    ShowPresetName(path);
+    edits->ShowPresetName(path);
     Thaw();
-}
-
-void MidiMainFrame::ShowPresetName(const wxString& path)
-{
-    // Replaces any modification mark.
-    presetTitle = wxString(BASE_TITLE) + " - " + wxFileName(path).GetName();
-    presetValues = sensors;
-    SetTitle(presetTitle);
-    titleNamesPreset = true;
-    modified = false;
 }

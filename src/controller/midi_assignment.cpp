@@ -1,4 +1,4 @@
-#include "ui/midi_assignment.h"
+#include "controller/midi_assignment.h"
 
 #include "util/translation.h"
 

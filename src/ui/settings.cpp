@@ -1,0 +1,39 @@
+// The window's settings over the configuration store.
+#include "ui/settings.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include "ui/config_store.h"
+
+Settings::Settings() : config(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, PrepareUserConfigFile()) {}
+
+wxString Settings::LastUnit() const { return config.Read(LAST_UNIT_KEY, wxString()); }
+
+void Settings::SetLastUnit(const wxString& unitKey)
+{
+    config.Write(LAST_UNIT_KEY, unitKey);
+    config.Flush();
+}
+
+bool Settings::ShowValues() const { return config.ReadBool(SHOW_VALUES_KEY, false); }
+
+void Settings::SetShowValues(bool shown)
+{
+    config.Write(SHOW_VALUES_KEY, shown);
+    config.Flush();
+}
+
+wxString Settings::LastPreset() const { return config.Read(LAST_PRESET_KEY, wxString()); }
+
+wxString Settings::LastPresetFolder() const { return config.Read(LAST_PRESET_FOLDER_KEY, wxString()); }
+
+void Settings::RememberPreset(const wxString& path)
+{
+    wxFileName name(path);
+    name.MakeAbsolute();
+    config.Write(LAST_PRESET_KEY, name.GetFullName());
+    config.Write(LAST_PRESET_FOLDER_KEY, name.GetPath());
+    wxLogNull quiet;
+    config.Flush();
+}
