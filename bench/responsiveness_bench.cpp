@@ -9,6 +9,7 @@
 #include <functional>
 
 #include <benchmark/benchmark.h>
+#include <wx/modalhook.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 
@@ -91,6 +92,52 @@ void FullUpload(benchmark::State& state)
     RunEventLoopFor(50);
 }
 BENCHMARK(FullUpload)->Arg(1)->Arg(2)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Takes the first entry of every choice dialog at once, as a user's quick click would.
+class TakeFirstChoice final : public wxModalDialogHook {
+public:
+    TakeFirstChoice() { Register(); }
+    ~TakeFirstChoice() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog*) override { return wxID_OK; }
+    void Exit(wxDialog*) override {}
+};
+
+// Pedal > Choose unit... while an edit is being uploaded to a slow unit: the attached units
+// are looked for behind the upload, then the choice is made and the unit read back.
+void ChooseUnitDuringUpload(benchmark::State& state)
+{
+    TakeFirstChoice choice;
+    vp::Reset();
+    const int unit = vp::AddUnit();
+    vp::SetPedalPresent(unit, false);
+    MidiMainFrame* frame = ConnectedWindow(unit);
+    MainFrameProbe probe(frame);
+    vp::SetLatency(unit, std::chrono::milliseconds(state.range(0)));
+    double longest = 0;
+    int bending = 0;
+    for (auto _ : state) {
+        probe.DragSlider(PARAM_BENDING, bending = (bending + 37) % PARAMETER_MAX);
+        probe.UploadTimer().Stop();
+        probe.UploadTimer().Notify();  // the upload is under way
+        longest = std::max(longest, LongestGapWhile(
+                                        [&, asked = false]() mutable {
+                                            if (!asked) {
+                                                asked = true;
+                                                wxCommandEvent choose(wxEVT_MENU, ID_CHOOSE_UNIT);
+                                                frame->GetEventHandler()->ProcessEvent(choose);
+                                            }
+                                            return !probe.UnitBusy() && probe.Supervisor().Connected() &&
+                                                   !probe.Supervisor().Connecting();
+                                        },
+                                        30000));
+    }
+    Report(state, longest);
+    frame->Destroy();
+    RunEventLoopFor(50);
+}
+BENCHMARK(ChooseUnitDuringUpload)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ReadBack(benchmark::State& state)
 {

@@ -22,10 +22,10 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// Counts every modal dialog the program shows, native ones included, and cancels it.
+// Counts every modal dialog the program shows, native ones included, and answers it at once.
 class DialogCounter final : public wxModalDialogHook {
 public:
-    DialogCounter() { Register(); }
+    explicit DialogCounter(int answer = wxID_CANCEL) : answer(answer) { Register(); }
     ~DialogCounter() override { Unregister(); }
     int shown = 0;
 
@@ -33,9 +33,12 @@ protected:
     int Enter(wxDialog*) override
     {
         ++shown;
-        return wxID_CANCEL;
+        return answer;
     }
     void Exit(wxDialog*) override {}
+
+private:
+    int answer;
 };
 
 class SupervisionShutdownTest : public ControllerTest {
@@ -122,14 +125,20 @@ TEST_F(SupervisionShutdownTest, ChoosingAUnitDuringAnUploadDoesNotWaitForIt)
     Probe().DragSlider(PARAM_BENDING, 50);
     Probe().UploadTimer().Stop();
     Probe().UploadTimer().Notify();
-    DialogCounter dialogs;  // cancels the choice when it comes
+    DialogCounter dialogs(wxID_OK);  // the user takes the unit the choice offers
+    const std::size_t mark = Messages().size();
     wxCommandEvent choose(wxEVT_MENU, ID_CHOOSE_UNIT);
     frame->GetEventHandler()->ProcessEvent(choose);
     EXPECT_GT(Probe().Supervisor().RequestsInFlight(), 0) << "the command waited for the upload";
     EXPECT_LT(ReportsWithoutPolls(unit).size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR));
+    EXPECT_EQ(dialogs.shown, 0) << "asked before the attached units were known";
     ASSERT_TRUE(RunEventLoopUntil([&] { return Probe().Supervisor().RequestsInFlight() == 0; }, 30000));
-    EXPECT_EQ(Messages().back(), "Brannick MIDI Pedal connected") << "one unit: chosen without asking";
-    EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING], 50);
+    EXPECT_EQ(dialogs.shown, 1);
+    // Chosen anew, the unit is read back as on any connection.
+    EXPECT_EQ(MessagesFrom(mark), (std::vector<std::string>{"Brannick MIDI Pedal connected",
+                                                            "Settings stored in Brannick MIDI Pedal replace the "
+                                                            "changes made while it was away"}));
+    EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING], 50) << "the edit was not completed";
 }
 
 // --- the real program, ended by a signal ----------------------------------------------------
