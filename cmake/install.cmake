@@ -20,7 +20,7 @@ include(GNUInstallDirs)
 # package, where GNUInstallDirs' default would take the CMake project's name): the log's hint
 # for a unit that refuses to open names it by its full installed path.
 set(BRK_DOC_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/brk-midi-pedal")
-target_compile_definitions(brk_gui PUBLIC BRK_README_PATH="${CMAKE_INSTALL_PREFIX}/${BRK_DOC_DIR}/README.md")
+target_compile_definitions(brk_ui PUBLIC BRK_README_PATH="${CMAKE_INSTALL_PREFIX}/${BRK_DOC_DIR}/README.md")
 
 # Installing (and CPack) must not build every target of the tree first: the
 # package needs the program alone, and packaging/build-deb.sh builds it.

@@ -8,7 +8,7 @@
 #include <wx/mstream.h>
 
 #include "presets/xtea.h"
-#include "presets/xtea_streams.h"
+#include "ui/xtea_streams.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "presets/xtea_streams.h"
+#include "ui/xtea_streams.h"
 
 XteaInputStream::XteaInputStream(wxInputStream& parent, const uint32_t* key, const uint8_t* initVector)
     : wxFilterInputStream(parent), cipher(key, initVector)
