@@ -9,7 +9,6 @@
 #include <functional>
 
 #include <benchmark/benchmark.h>
-#include <wx/modalhook.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 
@@ -67,14 +66,22 @@ void Report(benchmark::State& state, double longestMs)
     state.SetIterationTime(longestMs / 1000.0);
 }
 
-void FullUpload(benchmark::State& state)
+// A window connected to a unit that takes `latencyMs` per exchange from now on.
+MidiMainFrame* WindowAtSlowUnit(int& unit, long latencyMs)
 {
     vp::Reset();
-    const int unit = vp::AddUnit();
+    unit = vp::AddUnit();
     vp::SetPedalPresent(unit, false);
     MidiMainFrame* frame = ConnectedWindow(unit);
+    vp::SetLatency(unit, std::chrono::milliseconds(latencyMs));
+    return frame;
+}
+
+void FullUpload(benchmark::State& state)
+{
+    int unit = -1;
+    MidiMainFrame* frame = WindowAtSlowUnit(unit, state.range(0));
     MainFrameProbe probe(frame);
-    vp::SetLatency(unit, std::chrono::milliseconds(state.range(0)));
     double longest = 0;
     int bending = 0;
     for (auto _ : state) {
@@ -93,28 +100,14 @@ void FullUpload(benchmark::State& state)
 }
 BENCHMARK(FullUpload)->Arg(1)->Arg(2)->Arg(10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Takes the first entry of every choice dialog at once, as a user's quick click would.
-class TakeFirstChoice final : public wxModalDialogHook {
-public:
-    TakeFirstChoice() { Register(); }
-    ~TakeFirstChoice() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog*) override { return wxID_OK; }
-    void Exit(wxDialog*) override {}
-};
-
 // Pedal > Choose unit... while an edit is being uploaded to a slow unit: the attached units
 // are looked for behind the upload, then the choice is made and the unit read back.
 void ChooseUnitDuringUpload(benchmark::State& state)
 {
-    TakeFirstChoice choice;
-    vp::Reset();
-    const int unit = vp::AddUnit();
-    vp::SetPedalPresent(unit, false);
-    MidiMainFrame* frame = ConnectedWindow(unit);
+    AnswerEveryDialog choice(wxID_OK);  // the first unit, taken as a quick click would
+    int unit = -1;
+    MidiMainFrame* frame = WindowAtSlowUnit(unit, state.range(0));
     MainFrameProbe probe(frame);
-    vp::SetLatency(unit, std::chrono::milliseconds(state.range(0)));
     double longest = 0;
     int bending = 0;
     for (auto _ : state) {

@@ -339,22 +339,6 @@ TEST_F(ReadBackFailureTest, ClosesTheUnitLogsOnceAndRetriesEverySecond)
     EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
 }
 
-// Counts the modal dialogs the window shows, and cancels each one at once.
-class CancelEveryDialog final : public wxModalDialogHook {
-public:
-    CancelEveryDialog() { Register(); }
-    ~CancelEveryDialog() override { Unregister(); }
-    int shown = 0;
-
-protected:
-    int Enter(wxDialog*) override
-    {
-        ++shown;
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-};
-
 // Two units: the user chooses; Cancel is not asked again until the attached units change.
 class TwoUnitsTest : public ControllerTest {
 protected:
@@ -413,9 +397,9 @@ TEST_F(TwoUnitsTest, CancelIsNotAskedAgainUntilTheUnitsChangeAndTheChoiceIsRemem
     EXPECT_EQ(Messages().back(), "Waiting for controller...");
     EXPECT_EQ(Probe().Device(), nullptr);
     {
-        CancelEveryDialog dialogs;
+        AnswerEveryDialog dialogs;
         RunEventLoopFor(2200);
-        EXPECT_EQ(dialogs.shown, 0) << "asked again about the same units";
+        EXPECT_EQ(dialogs.Shown(), 0) << "asked again about the same units";
         EXPECT_TRUE(Probe().PollTimer().IsRunning());
     }
 
@@ -437,9 +421,9 @@ TEST_F(TwoUnitsTest, CancelIsNotAskedAgainUntilTheUnitsChangeAndTheChoiceIsRemem
     ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 700));
     vp::Replug(unit);
     {
-        CancelEveryDialog dialogs;
+        AnswerEveryDialog dialogs;
         ASSERT_TRUE(WaitForLastMessage("Right pedal connected", 1300));
-        EXPECT_EQ(dialogs.shown, 0) << "the remembered unit was asked about";
+        EXPECT_EQ(dialogs.Shown(), 0) << "the remembered unit was asked about";
     }
 
     // Switching is the Pedal menu's business.
@@ -462,9 +446,9 @@ TEST_F(TwoUnitsTest, AChosenUnitThatCannotBeOpenedIsNotAskedAboutEverySecond)
     EXPECT_EQ(Messages().back(), PermissionHint().utf8_string());
     // Forget the remembered choice, so that supervision would have to ask.
     Probe().Config().DeleteEntry(LAST_UNIT_KEY);
-    CancelEveryDialog dialogs;
+    AnswerEveryDialog dialogs;
     RunEventLoopFor(2200);
-    EXPECT_EQ(dialogs.shown, 0);
+    EXPECT_EQ(dialogs.Shown(), 0);
 }
 
 // Units that read alike carry their serial numbers.

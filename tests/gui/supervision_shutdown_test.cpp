@@ -10,8 +10,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include <wx/modalhook.h>
-
 #include "controller/commands.h"
 #include "controller_fixture.h"
 #include "presets/preset_cipher.h"
@@ -21,25 +19,6 @@
 namespace {
 
 using std::chrono::milliseconds;
-
-// Counts every modal dialog the program shows, native ones included, and answers it at once.
-class DialogCounter final : public wxModalDialogHook {
-public:
-    explicit DialogCounter(int answer = wxID_CANCEL) : answer(answer) { Register(); }
-    ~DialogCounter() override { Unregister(); }
-    int shown = 0;
-
-protected:
-    int Enter(wxDialog*) override
-    {
-        ++shown;
-        return answer;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    int answer;
-};
 
 class SupervisionShutdownTest : public ControllerTest {
 protected:
@@ -70,13 +49,13 @@ TEST_F(TwoUnitsArrivingTest, ClosingDuringAConnectionAttemptAsksNothingAndOpensN
 {
     const int first = vp::AddUnit(L"Pedal A");
     const int second = vp::AddUnit(L"Pedal B");
-    DialogCounter dialogs;
+    AnswerEveryDialog dialogs;
     // The poll timer's attempt is asked for; its result has not come back yet.
     Probe().PollTimer().Stop();
     Probe().PollTimer().Notify();
     ASSERT_GT(Probe().Supervisor().RequestsInFlight(), 0);
     CloseAndWaitUntilGone();
-    EXPECT_EQ(dialogs.shown, 0) << "a dialog was shown after the window was closed";
+    EXPECT_EQ(dialogs.Shown(), 0) << "a dialog was shown after the window was closed";
     for (const int unit : {first, second}) {
         EXPECT_TRUE(vp::History(unit).empty()) << "unit " << unit << " was written to after the close";
         EXPECT_EQ(vp::OpenHandles(unit), 0);
@@ -125,15 +104,15 @@ TEST_F(SupervisionShutdownTest, ChoosingAUnitDuringAnUploadDoesNotWaitForIt)
     Probe().DragSlider(PARAM_BENDING, 50);
     Probe().UploadTimer().Stop();
     Probe().UploadTimer().Notify();
-    DialogCounter dialogs(wxID_OK);  // the user takes the unit the choice offers
+    AnswerEveryDialog dialogs(wxID_OK);  // the user takes the unit the choice offers
     const std::size_t mark = Messages().size();
     wxCommandEvent choose(wxEVT_MENU, ID_CHOOSE_UNIT);
     frame->GetEventHandler()->ProcessEvent(choose);
     EXPECT_GT(Probe().Supervisor().RequestsInFlight(), 0) << "the command waited for the upload";
     EXPECT_LT(ReportsWithoutPolls(unit).size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR));
-    EXPECT_EQ(dialogs.shown, 0) << "asked before the attached units were known";
+    EXPECT_EQ(dialogs.Shown(), 0) << "asked before the attached units were known";
     ASSERT_TRUE(RunEventLoopUntil([&] { return Probe().Supervisor().RequestsInFlight() == 0; }, 30000));
-    EXPECT_EQ(dialogs.shown, 1);
+    EXPECT_EQ(dialogs.Shown(), 1);
     // Chosen anew, the unit is read back as on any connection.
     EXPECT_EQ(MessagesFrom(mark), (std::vector<std::string>{"Brannick MIDI Pedal connected",
                                                             "Settings stored in Brannick MIDI Pedal replace the "

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/modalhook.h>
 #include <wx/string.h>
 
 class MidiMainFrame;
@@ -42,6 +43,27 @@ std::string TestHome();
 // dialog. The action must end the dialog (CloseModalDialog) unless it leaves that to
 // someone else. Native message boxes are caught too: read them through wxMessageDialog.
 void OnNextModalDialog(std::function<void(wxDialog*)> action, int timeoutMs = 3000);
+
+// While it exists, answers every modal dialog the program shows (native ones included) at
+// once with `answer`, without showing it, and counts them.
+class AnswerEveryDialog final : public wxModalDialogHook {
+public:
+    explicit AnswerEveryDialog(int answer = wxID_CANCEL) : answer(answer) { Register(); }
+    ~AnswerEveryDialog() override { Unregister(); }
+    int Shown() const { return shown; }
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        ++shown;
+        return answer;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    int answer;
+    int shown = 0;
+};
 
 // Ends a modal dialog with the given button identifier (wxID_OK, wxID_CANCEL, wxID_YES,
 // wxID_NO), whether it is one of the toolkit's own dialogs or a native message box.
