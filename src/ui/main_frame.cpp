@@ -36,6 +36,7 @@
 #include "ui/ids.h"
 #include "ui/log_pane_target.h"
 #include "ui/midi_validator.h"
+#include "ui/permission_bar.h"
 
 const char BASE_TITLE[] = "Brannick MIDI Pedal Controller";
 
@@ -279,6 +280,8 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
     panelSizer->Add(columnWindow, 0, wxEXPAND);
 
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    permissionBar = new PermissionBar(this);  // hidden until a unit is refused for permission
+    frameSizer->Add(permissionBar, 0, wxEXPAND);
     frameSizer->Add(mainPanel, 1, wxEXPAND);
     frameSizer->Add(logText, 0, wxEXPAND);
 

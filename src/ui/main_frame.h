@@ -38,6 +38,7 @@ class wxTextCtrl;
 class wxValidator;
 class UnitSession;
 class CalibrationDialog;
+class PermissionBar;
 class wxCloseEvent;
 class XYPlot;
 struct ConnectOutcome;
@@ -109,6 +110,7 @@ private:
     void OnMakePermanent(wxCommandEvent& event);
     void OnUpdateMenuMakePermanent(wxUpdateUIEvent& event);
     void OnChooseUnit(wxCommandEvent& event);
+    void OnUnitInformation(wxCommandEvent& event);  // ui/unit_information_command.cpp
 
     // help on the controls (ui/control_help_frame.cpp)
     void RefreshControlHelp();                 // every tooltip, with the current values
@@ -186,6 +188,8 @@ private:
     // worker's tasks only, around opening and closing the device.
     UnitLock unitLock;
     bool unitInUseTold = false;  // window thread: "in use" was logged for the current wait
+    // Offers to install the udev rule while a unit is refused for want of permission.
+    PermissionBar* permissionBar = nullptr;
     // Owns the unit session; closes the unit's device when the window goes.
     std::unique_ptr<UnitWorker> worker;
     std::mutex unitResultsMutex;

@@ -25,6 +25,7 @@
 #include "ui/frame_tables.h"
 #include "ui/ids.h"
 #include "ui/main_frame.h"
+#include "ui/permission_bar.h"
 #include "ui/unit_log_lines.h"
 #include "ui/supervision_timing.h"
 #include "ui/unit_choice.h"
@@ -242,8 +243,10 @@ bool MidiMainFrame::FinishConnection(const ConnectOutcome& outcome)
         connected = false;
         if (openFailures.Failed(unit.path)) {
             LogLine(wxString::Format(_("%s could not be opened"), name));
-            if (outcome.openFailure->permissionDenied)
+            if (outcome.openFailure->permissionDenied) {
                 LogLine(PermissionHint());
+                permissionBar->Offer();
+            }
         }
         SetStatusText(wxString::Format(_("%s could not be opened"), name), 1);
         return false;
@@ -280,6 +283,7 @@ bool MidiMainFrame::FinishConnection(const ConnectOutcome& outcome)
     connected = true;
 
     LogLine(wxString::Format(_("%s connected"), name));
+    permissionBar->Withdraw();
     if (replacesOwnValues) {
         LogLine(wxString::Format(_("Settings stored in %s replace the changes made while it was away"), name));
         ShowBaseTitle();  // the window no longer shows the preset the title named
