@@ -203,7 +203,7 @@ protected:
                 information->GetEventHandler()->ProcessEvent(press);
                 wxTextDataObject data;
                 wxClipboardLocker clipboard;
-                if (clipboard && wxTheClipboard->GetData(data))
+                if (!!clipboard && wxTheClipboard->GetData(data))
                     *copied = data.GetText().utf8_string();
             }
             CloseModalDialog(dialog, wxID_CLOSE);
