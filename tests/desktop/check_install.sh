@@ -221,9 +221,15 @@ check_access_helper() {
     if command -v xmllint >/dev/null 2>&1; then
         xmllint --noout "$policy" 2>"$tmp/xmllint.log" || fail "the polkit action is no well-formed XML: $(cat "$tmp/xmllint.log")"
     fi
-    for program in brk-midi-pedal brk-pedal; do
-        grep -q "$prefix/$HELPER" "$root_prefix/bin/$program" || fail "$program does not run the helper at $prefix/$HELPER"
-    done
+    # brk-pedal udev-rule --install (and the window, through the same code) asks pkexec for
+    # the helper where it is installed: a stand-in pkexec records what it is asked for.
+    mkdir -p "$tmp/pkexec-stub"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$*" >"%s"\nexit 126\n' "$tmp/pkexec-asked" >"$tmp/pkexec-stub/pkexec"
+    chmod +x "$tmp/pkexec-stub/pkexec"
+    rm -f "$tmp/pkexec-asked"
+    PATH="$tmp/pkexec-stub:$PATH" "$root_prefix/bin/brk-pedal" udev-rule --install >/dev/null 2>&1
+    [ "$(cat "$tmp/pkexec-asked" 2>/dev/null)" = "$prefix/$HELPER install-rule" ] ||
+        fail "brk-pedal asks pkexec for '$(cat "$tmp/pkexec-asked" 2>/dev/null)', not '$prefix/$HELPER install-rule'"
     # The helper refuses to run without its one command, whatever the caller adds.
     "$root_prefix/$HELPER" >/dev/null 2>&1
     [ $? -eq 2 ] || fail "the helper does not refuse a run without its command"
@@ -241,7 +247,7 @@ check_install_other_prefix() {
         fail "the install into /opt/brk does not say how to reload udev"
     grep -q "cp '/opt/brk/$POLICY' /usr/share/polkit-1/actions/" "$tmp/install-opt.log" ||
         fail "the install into /opt/brk does not say how to copy the polkit action"
-    grep -q "/usr/share/polkit-1/actions" "$tmp/install.log" &&
+    grep -q "polkit reads actions" "$tmp/install.log" &&
         fail "the install into /usr tells to copy the polkit action although polkit reads it there"
 }
 
