@@ -94,8 +94,9 @@ int main(int argc, char** argv)
 
     CLI::App* udevRule =
         subcommand("udev-rule", Translate("Prints the udev rule that gives the desktop user access to the unit"));
-    udevRule->add_flag("--install", options.install,
-                       Translate("install it in /etc/udev/rules.d and apply it (asks for the password through pkexec)"));
+    udevRule->add_flag(
+        "--install", options.install,
+        Translate("install it in /etc/udev/rules.d and apply it (asks for the password through pkexec)"));
 
     try {
         app.parse(argc, argv);

@@ -35,10 +35,7 @@ private:
     int fd;
 };
 
-std::string Failure(const std::string& what)
-{
-    return what + ": " + std::strerror(errno);
-}
+std::string Failure(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 bool WriteAll(int fd, const std::string& text)
 {
@@ -76,8 +73,8 @@ bool WriteRuleFile(const std::string& folder, const std::string& name, const std
     const std::string temporary = "." + name + ".new";
     // A temporary file left by an interrupted run is ours to remove.
     unlinkat(directory.Get(), temporary.c_str(), 0);
-    Descriptor file(openat(directory.Get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                           RULE_MODE));
+    Descriptor file(
+        openat(directory.Get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, RULE_MODE));
     if (file.Get() < 0) {
         error = Failure(folder + "/" + temporary);
         return false;

@@ -30,10 +30,7 @@ constexpr const char* TEST_RULES_DIR_VARIABLE = "BRK_UDEV_HELPER_RULES_DIR";
 // Where udevadm is looked for when pkexec started the helper.
 constexpr const char* SAFE_PATH = "/usr/sbin:/usr/bin:/sbin:/bin";
 
-int Exit(AccessHelperStatus status)
-{
-    return static_cast<int>(status);
-}
+int Exit(AccessHelperStatus status) { return static_cast<int>(status); }
 
 int Refuse(const std::string& message)
 {

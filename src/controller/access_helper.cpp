@@ -12,34 +12,35 @@
 #error "BRK_UDEV_HELPER_PATH (the helper's installed path) is defined by cmake/install.cmake"
 #endif
 
-std::string AccessHelperPath()
-{
-    return BRK_UDEV_HELPER_PATH;
-}
+std::string AccessHelperPath() { return BRK_UDEV_HELPER_PATH; }
 
-std::vector<std::string> AccessHelperCommand()
-{
-    return {PKEXEC_PROGRAM, AccessHelperPath(), ACCESS_HELPER_COMMAND};
-}
+std::vector<std::string> AccessHelperCommand() { return {PKEXEC_PROGRAM, AccessHelperPath(), ACCESS_HELPER_COMMAND}; }
 
 AccessOutcome AccessOutcomeOf(int exitStatus)
 {
     switch (exitStatus) {
-    case static_cast<int>(AccessHelperStatus::Installed): return AccessOutcome::Granted;
-    case PKEXEC_DISMISSED: return AccessOutcome::Cancelled;
-    case PKEXEC_NOT_AUTHORIZED: return AccessOutcome::NotAuthorized;
-    default: return AccessOutcome::Failed;
+    case static_cast<int>(AccessHelperStatus::Installed):
+        return AccessOutcome::Granted;
+    case PKEXEC_DISMISSED:
+        return AccessOutcome::Cancelled;
+    case PKEXEC_NOT_AUTHORIZED:
+        return AccessOutcome::NotAuthorized;
+    default:
+        return AccessOutcome::Failed;
     }
 }
 
 std::string AccessOutcomeLine(AccessOutcome outcome, int exitStatus, const std::string& detail)
 {
     switch (outcome) {
-    case AccessOutcome::Granted: return Translate("The udev rule is installed: the pedal unit can be used");
+    case AccessOutcome::Granted:
+        return Translate("The udev rule is installed: the pedal unit can be used");
     case AccessOutcome::Cancelled:
         return Translate("Access to the pedal unit was not granted: the password prompt was cancelled");
-    case AccessOutcome::NotAuthorized: return Translate("Access to the pedal unit was not granted: not authorized");
-    case AccessOutcome::Failed: break;
+    case AccessOutcome::NotAuthorized:
+        return Translate("Access to the pedal unit was not granted: not authorized");
+    case AccessOutcome::Failed:
+        break;
     }
     if (!detail.empty())
         // TRANSLATORS: what the helper said went wrong.

@@ -5,10 +5,7 @@
 
 namespace {
 
-std::string ValueOrNone(const std::string& value)
-{
-    return value.empty() ? Translate("(none)") : value;
-}
+std::string ValueOrNone(const std::string& value) { return value.empty() ? Translate("(none)") : value; }
 
 std::string RunsStoredText(const UnitReportEntry& entry)
 {
@@ -39,7 +36,7 @@ std::string UnitInformationText(const std::string& program, const std::vector<Un
         // TRANSLATORS: the USB vendor and product ids as lsusb shows them, "1209:0001".
         text += FormatText(Translate("USB vendor and product ids: %s:%s"), UsbIdText(unit.vendorId).c_str(),
                            UsbIdText(unit.productId).c_str()) +
-                "\n";
+            "\n";
         text += FormatText(Translate("Device path: %s"), unit.unit.path.c_str()) + "\n";
         text += FormatText(Translate("Runs the settings it stores: %s"), RunsStoredText(entry).c_str()) + "\n";
     }

@@ -23,10 +23,7 @@ std::vector<UnitInfo> UnitSession::Enumerate()
     return EnumerateUnits();
 }
 
-std::vector<UnitDescription> UnitSession::Describe()
-{
-    return DescribeUnits();
-}
+std::vector<UnitDescription> UnitSession::Describe() { return DescribeUnits(); }
 
 std::optional<OpenFailure> UnitSession::Open(const UnitInfo& chosen)
 {

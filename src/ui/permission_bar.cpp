@@ -19,10 +19,7 @@
 
 namespace {
 
-void LogLine(const std::string& text)
-{
-    wxLogMessage("%s", wxString::FromUTF8(text));
-}
+void LogLine(const std::string& text) { wxLogMessage("%s", wxString::FromUTF8(text)); }
 
 // The last line that is not blank of what a stream holds; the stream has ended.
 wxString LastLine(wxInputStream* stream)
@@ -128,8 +125,7 @@ void PermissionBar::HelperEnded(int status, const wxString& complaint)
 void PermissionBar::SetButtonEnabled(bool enabled)
 {
     // The toolkit has no call for a button of the bar; GTK's own bar has one.
-    static const auto setSensitive =
-        GtkFunction<void(void*, int, int)>("gtk_info_bar_set_response_sensitive");
+    static const auto setSensitive = GtkFunction<void(void*, int, int)>("gtk_info_bar_set_response_sensitive");
     if (setSensitive && GetHandle())
         setSensitive(GetHandle(), ALLOW_ACCESS_BUTTON_ID, enabled ? 1 : 0);
 }

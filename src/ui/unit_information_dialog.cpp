@@ -45,10 +45,7 @@ UnitInformationDialog::UnitInformationDialog(wxWindow* parent, const wxString& t
     close->SetFocus();
 }
 
-wxString UnitInformationDialog::Text() const
-{
-    return textControl->GetValue();
-}
+wxString UnitInformationDialog::Text() const { return textControl->GetValue(); }
 
 void UnitInformationDialog::OnCopy(wxCommandEvent&)
 {

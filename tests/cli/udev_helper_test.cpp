@@ -65,7 +65,10 @@ protected:
         return RunHelper(args, env);
     }
 
-    std::string RulePath() const { return stubs.RulesFolder() + "/" + fs::path(BRK_UDEV_RULE_FILE).filename().string(); }
+    std::string RulePath() const
+    {
+        return stubs.RulesFolder() + "/" + fs::path(BRK_UDEV_RULE_FILE).filename().string();
+    }
 
     AccessStubs stubs;
 };

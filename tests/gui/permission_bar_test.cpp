@@ -162,13 +162,14 @@ TEST_F(PermissionTest, AFailureOrACancelledPromptLogsOneLineAndKeepsTheOffer)
         const std::size_t before = Messages().size();
         PressAllowAccess();
         ++runs;
-        ASSERT_TRUE(RunEventLoopUntil(
-            [&] { return stubs.PkexecCalls().size() == runs && !Bar()->HelperRunning(); }, 5000));
+        ASSERT_TRUE(
+            RunEventLoopUntil([&] { return stubs.PkexecCalls().size() == runs && !Bar()->HelperRunning(); }, 5000));
         EXPECT_EQ(MessagesFrom(before), std::vector<std::string>{c.line});
         EXPECT_TRUE(Bar()->IsShown());
         EXPECT_EQ(Probe().Device(), nullptr);
     }
-    EXPECT_EQ(stubs.UdevadmCalls(), std::vector<std::string>{UDEVADM_CALLS[0]}) << "only the failing run reached udevadm";
+    EXPECT_EQ(stubs.UdevadmCalls(), std::vector<std::string>{UDEVADM_CALLS[0]})
+        << "only the failing run reached udevadm";
 }
 
 // Two units, the second chosen: each one's facts, which is connected, and whether it runs
@@ -220,8 +221,9 @@ protected:
             return UnitDescription{UnitInfo{vp::DevicePath(index), product, "VP100" + std::to_string(index)},
                                    "Brannick", CONTROLLER_VENDOR_ID, CONTROLLER_PRODUCT_ID};
         };
-        return UnitInformationText(program.utf8_string(), {{described(first, "Pedal A"), false, std::nullopt},
-                                                           {described(unit, "Pedal B"), true, secondRunsStored}});
+        return UnitInformationText(
+            program.utf8_string(),
+            {{described(first, "Pedal A"), false, std::nullopt}, {described(unit, "Pedal B"), true, secondRunsStored}});
     }
 
     int first = -1;

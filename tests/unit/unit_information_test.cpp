@@ -37,17 +37,21 @@ TEST(UnitInformationText, GivesEachUnitsFactsAndTheProgramVersion)
               "Product: (none)\n"
               "Maker: (none)\n"
               "Serial number: (none)\n"
-              "USB vendor and product ids: " + IDS + "\n"
-              "Device path: /dev/hidraw3\n"
-              "Runs the settings it stores: not known while it is not connected\n"
-              "\n"
-              "Unit 2 of 2, connected\n"
-              "Product: Pedal B\n"
-              "Maker: Brannick\n"
-              "Serial number: VP1001\n"
-              "USB vendor and product ids: " + IDS + "\n"
-              "Device path: /dev/hidraw4\n"
-              "Runs the settings it stores: yes\n");
+              "USB vendor and product ids: " +
+                  IDS +
+                  "\n"
+                  "Device path: /dev/hidraw3\n"
+                  "Runs the settings it stores: not known while it is not connected\n"
+                  "\n"
+                  "Unit 2 of 2, connected\n"
+                  "Product: Pedal B\n"
+                  "Maker: Brannick\n"
+                  "Serial number: VP1001\n"
+                  "USB vendor and product ids: " +
+                  IDS +
+                  "\n"
+                  "Device path: /dev/hidraw4\n"
+                  "Runs the settings it stores: yes\n");
 }
 
 TEST(UnitInformationText, SaysWhenTheUnitRunsOtherSettingsAndWhenNoneIsAttached)
