@@ -292,6 +292,11 @@ check_deb() {
         esac
     done
 
+    case ", $(dpkg-deb -f "$deb" Recommends)," in
+        *", pkexec,"*) ;;
+        *) fail "Recommends lacks pkexec, which runs the udev rule's helper: $(dpkg-deb -f "$deb" Recommends)" ;;
+    esac
+
     # Maintainer scripts: present, executable, sound, and quiet when nothing is there to reload.
     dpkg-deb -e "$deb" "$tmp/control"
     for script in postinst postrm; do
