@@ -3,7 +3,8 @@
 # Installs the program, its desktop entry, the preset MIME type, the icon in the
 # hicolor theme, AppStream metainfo and a udev rule that gives the user at the
 # seat access to the unit; and the command-line tool brk-pedal with its manual
-# page and bash completion. The udev rule and the metainfo's modalias are
+# page and bash completion; and the helper that installs the udev rule through pkexec,
+# with its polkit action. The udev rule and the metainfo's modalias are
 # generated from the USB ids in src/controller/usb_ids.h, the one place that
 # defines them. Everything here is installed as the component brk_runtime,
 # which is also exactly what the Debian package contains.
@@ -21,6 +22,17 @@ include(GNUInstallDirs)
 # for a unit that refuses to open names it by its full installed path.
 set(BRK_DOC_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/brk-midi-pedal")
 target_compile_definitions(brk_ui PUBLIC BRK_README_PATH="${CMAKE_INSTALL_PREFIX}/${BRK_DOC_DIR}/README.md")
+
+# The helper that installs the udev rule through pkexec lives in the program's own libexec
+# folder; the window and brk-pedal run it by its full installed path, which the polkit
+# action names too (pkexec compares the two). Defined for the one file that names it.
+set(BRK_UDEV_HELPER_DIR "${CMAKE_INSTALL_LIBEXECDIR}/brk-midi-pedal")
+set(BRK_UDEV_HELPER_PATH "${CMAKE_INSTALL_PREFIX}/${BRK_UDEV_HELPER_DIR}/brk-midi-pedal-udev-helper")
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/controller/access_helper.cpp" TARGET_DIRECTORY brk_core
+                            PROPERTIES COMPILE_DEFINITIONS "BRK_UDEV_HELPER_PATH=\"${BRK_UDEV_HELPER_PATH}\"")
+set(BRK_POLKIT_ACTION_ID org.brannick.MidiPedal.install-udev-rule)
+set(BRK_POLKIT_POLICY "${CMAKE_BINARY_DIR}/data/org.brannick.MidiPedal.policy")
+configure_file("${CMAKE_SOURCE_DIR}/packaging/org.brannick.MidiPedal.policy.in" "${BRK_POLKIT_POLICY}" @ONLY)
 
 # Installing (and CPack) must not build every target of the tree first: the
 # package needs the program alone, and packaging/build-deb.sh builds it.
@@ -81,6 +93,12 @@ install(FILES "${CMAKE_SOURCE_DIR}/README.md"
         DESTINATION "${BRK_DOC_DIR}" COMPONENT ${BRK_INSTALL_COMPONENT})
 install(FILES "${BRK_GENERATED_DATA_DIR}/70-brk-midi-pedal.rules"
         DESTINATION "${BRK_UDEV_RULES_DIR}" COMPONENT ${BRK_INSTALL_COMPONENT})
+install(TARGETS brk-midi-pedal-udev-helper RUNTIME DESTINATION "${BRK_UDEV_HELPER_DIR}"
+        COMPONENT ${BRK_INSTALL_COMPONENT})
+# polkit reads actions from /usr/share/polkit-1/actions only: with another prefix the
+# install says how to copy it there (below).
+install(FILES "${BRK_POLKIT_POLICY}" DESTINATION "${CMAKE_INSTALL_DATADIR}/polkit-1/actions"
+        COMPONENT ${BRK_INSTALL_COMPONENT})
 
 # Evaluated at install time, so that "cmake --install --prefix ..." is honoured.
 install(CODE "set(BRK_UDEV_RULES_DIR \"${BRK_UDEV_RULES_DIR}\")" COMPONENT ${BRK_INSTALL_COMPONENT})
@@ -97,6 +115,12 @@ install(CODE [[
       "     cp '${rules_dir}/70-brk-midi-pedal.rules' /etc/udev/rules.d/\n"
       "     udevadm control --reload-rules && udevadm trigger\n"
       "   (see \"Permissions on Linux\" in the README)")
+  endif()
+  if(NOT CMAKE_INSTALL_PREFIX MATCHES "^/usr/?$")
+    message(STATUS
+      "Note: polkit reads actions from /usr/share/polkit-1/actions only. For the window's\n"
+      "   \"Allow access...\" (and brk-pedal udev-rule --install), copy the action as root:\n"
+      "     cp '${CMAKE_INSTALL_PREFIX}/share/polkit-1/actions/org.brannick.MidiPedal.policy' /usr/share/polkit-1/actions/")
   endif()
 ]] COMPONENT ${BRK_INSTALL_COMPONENT})
 
@@ -124,6 +148,9 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# "Allow access..." runs the udev rule's helper through pkexec; without it the window says so
+# and the rule can still be installed by hand.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS pkexec)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     "${CMAKE_SOURCE_DIR}/packaging/postinst;${CMAKE_SOURCE_DIR}/packaging/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -17,7 +17,7 @@ outdir=${2:-$builddir/package}
 mkdir -p "$outdir"
 outdir=$(cd "$outdir" && pwd)
 
-cmake --build "$builddir" -j2 --target brk-midi-pedal brk-pedal brk-pedal-manual translations >&2
+cmake --build "$builddir" -j2 --target brk-midi-pedal brk-pedal brk-midi-pedal-udev-helper brk-pedal-manual translations >&2
 
 # A package left by an earlier version must not be taken for this one.
 rm -f "$outdir"/brk-midi-pedal_*.deb

@@ -125,6 +125,11 @@ void SetPedalPresent(int unit, bool present)
     Bus().Modify(unit, [present](Unit& u) { u.model.SetPedalPresent(present); });
 }
 
+void SetControlFile(const std::string& path)
+{
+    Bus().SetControlFile(path);
+}
+
 void SetStoreCorruption(int unit, int parameter)
 {
     Bus().Modify(unit, [parameter](Unit& u) { u.model.SetStoreCorruption(parameter); });

@@ -152,6 +152,10 @@ VIRTUAL_PEDAL_API void SetStoreFile(int unit, const std::string& path);
 // A time-stamped line per report, reply and event, appended to this file ("" = none).
 VIRTUAL_PEDAL_API void SetReportLog(const std::string& path);
 
+// A control file, as a preloaded unit has (see README.md): commands written into it from
+// now on, by another process too, apply at the next hidapi call ("" = none).
+VIRTUAL_PEDAL_API void SetControlFile(const std::string& path);
+
 // A faulty store: each "Make permanent" from now on stores the parameter (0..7) with its
 // lowest bit flipped; -1 stores faithfully again.
 VIRTUAL_PEDAL_API void SetStoreCorruption(int unit, int parameter);

@@ -23,6 +23,7 @@ struct Options {
     std::string file;
     std::string output;
     int count = 0;
+    bool install = false;
 };
 
 // The help's own words, which the command-line library writes in English unless told.
@@ -64,7 +65,8 @@ int main(int argc, char** argv)
         return command;
     };
     CLI::App* list = subcommand("list", Translate("Lists the attached units: serial number, product, path"));
-    list->add_flag("--json", options.json, Translate("a JSON array of {serial, product, path}"));
+    list->add_flag("--json", options.json,
+                   Translate("a JSON array of {serial, product, path, maker, vendorId, productId}"));
 
     CLI::App* show = subcommand("show", Translate("Shows the settings stored in the unit, as the window names them"));
     show->add_flag("--json", options.json, Translate("as a JSON preset"));
@@ -92,6 +94,9 @@ int main(int argc, char** argv)
 
     CLI::App* udevRule =
         subcommand("udev-rule", Translate("Prints the udev rule that gives the desktop user access to the unit"));
+    udevRule->add_flag(
+        "--install", options.install,
+        Translate("install it in /etc/udev/rules.d and apply it (asks for the password through pkexec)"));
 
     try {
         app.parse(argc, argv);
@@ -118,7 +123,7 @@ int main(int argc, char** argv)
         if (importCommand->parsed())
             return RunImport(options.file, options.output);
         if (udevRule->parsed())
-            return RunUdevRule();
+            return RunUdevRule(options.install);
         return ExitStatus::Usage;
     };
     try {

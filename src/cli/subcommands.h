@@ -18,4 +18,5 @@ ExitStatus RunBackup(const UnitSelector& unit, const std::string& file);
 ExitStatus RunMonitor(const UnitSelector& unit, std::optional<int> count);
 ExitStatus RunExport(const std::string& file);
 ExitStatus RunImport(const std::string& file, const std::string& output);
-ExitStatus RunUdevRule();
+// install: installs the rule through pkexec and the helper instead of printing it.
+ExitStatus RunUdevRule(bool install);

@@ -20,6 +20,18 @@ std::vector<UnitInfo> EnumerateUnits()
     return units;
 }
 
+std::vector<UnitDescription> DescribeUnits()
+{
+    std::vector<UnitDescription> units;
+    hid_device_info* list = hid_enumerate(CONTROLLER_VENDOR_ID, CONTROLLER_PRODUCT_ID);
+    for (const hid_device_info* info = list; info; info = info->next)
+        units.push_back(UnitDescription{
+            UnitInfo{info->path ? info->path : "", NarrowText(info->product_string), NarrowText(info->serial_number)},
+            NarrowText(info->manufacturer_string), info->vendor_id, info->product_id});
+    hid_free_enumeration(list);
+    return units;
+}
+
 hid_device* OpenDevice(const std::string& path, int& error)
 {
     errno = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controller/report.h"
+#include "controller/unit_description.h"
 #include "controller/unit_info.h"
 
 struct hid_device_;
@@ -13,6 +14,9 @@ typedef struct hid_device_ hid_device;
 
 // The attached units with the controller's vendor and product id, in enumeration order.
 std::vector<UnitInfo> EnumerateUnits();
+
+// The same units with their maker and USB ids, for a report on them.
+std::vector<UnitDescription> DescribeUnits();
 
 // Opens a unit by its path; on failure returns null and sets error to the errno
 // the open left behind.

@@ -23,6 +23,8 @@ std::vector<UnitInfo> UnitSession::Enumerate()
     return EnumerateUnits();
 }
 
+std::vector<UnitDescription> UnitSession::Describe() { return DescribeUnits(); }
+
 std::optional<OpenFailure> UnitSession::Open(const UnitInfo& chosen)
 {
     Close();

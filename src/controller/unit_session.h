@@ -12,6 +12,7 @@
 #include "controller/exchange.h"
 #include "controller/report.h"
 #include "controller/sensor_settings.h"
+#include "controller/unit_description.h"
 #include "controller/unit_info.h"
 #include "controller/unit_state.h"
 
@@ -30,6 +31,8 @@ public:
 
     // The attached units, in enumeration order.
     static std::vector<UnitInfo> Enumerate();
+    // The same, with each unit's maker and USB ids.
+    static std::vector<UnitDescription> Describe();
 
     // Opens the unit, closing any open one first; on failure nothing is open and the
     // reason is returned.

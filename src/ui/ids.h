@@ -30,6 +30,7 @@ enum : int {
     // The Edit menu (undo and redo are the stock identifiers).
     ID_REVERT_TO_STORED = 6105,
     ID_BURST_TIMER = 6106,
+    ID_UNIT_INFORMATION = 6107,  // the Pedal menu
 };
 
 inline int SensorControlId(int sensor0Id, int sensor) { return sensor0Id + SENSOR_ID_STRIDE * sensor; }

@@ -38,6 +38,7 @@
 #include "ui/sensor_page.h"
 #include "ui/settings.h"
 #include "ui/unit_choice.h"
+#include "ui/permission_bar.h"
 
 namespace {
 
@@ -197,6 +198,8 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
     panelSizer->Add(columnWindow, 0, wxEXPAND);
 
     auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    permissionBar = new PermissionBar(this);  // hidden until a unit is refused for permission
+    frameSizer->Add(permissionBar, 0, wxEXPAND);
     frameSizer->Add(mainPanel, 1, wxEXPAND);
     frameSizer->Add(logText, 0, wxEXPAND);
 
@@ -289,6 +292,8 @@ std::optional<std::size_t> MidiMainFrame::AskForUnit(const std::vector<UnitInfo>
 
 void MidiMainFrame::ShowUnitStatus(const wxString& text) { SetStatusText(text, 1); }
 
+void MidiMainFrame::UnitRefusedForPermission() { permissionBar->Offer(); }
+
 void MidiMainFrame::StoredSettingsRead(const UnitInfo& unit, const SensorArray& stored)
 {
     const wxString name = DisplayText(unit.product);
@@ -314,6 +319,7 @@ void MidiMainFrame::StoredSettingsRead(const UnitInfo& unit, const SensorArray& 
     }
     SetStatusText(wxString::Format(_("%s connected"), name), 1);
     makePermanentButton->Disable();
+    permissionBar->Withdraw();
 }
 
 void MidiMainFrame::ConnectionAttemptEnded()

@@ -26,6 +26,7 @@ class wxPanel;
 class wxTextCtrl;
 class CalibrationDialog;
 class EditState;
+class PermissionBar;
 class SensorPage;
 class Settings;
 class XYPlot;
@@ -51,6 +52,7 @@ private:
     SensorArray ValuesToSend() override;
     std::optional<std::size_t> AskForUnit(const std::vector<UnitInfo>& units) override;
     void ShowUnitStatus(const wxString& text) override;
+    void UnitRefusedForPermission() override;
     void StoredSettingsRead(const UnitInfo& unit, const SensorArray& stored) override;
     void ConnectionAttemptEnded() override;
     void PedalReported(const InputReport& reply) override;
@@ -91,6 +93,7 @@ private:
     void OnMakePermanent(wxCommandEvent& event);
     void OnUpdateMenuMakePermanent(wxUpdateUIEvent& event);
     void OnChooseUnit(wxCommandEvent& event);
+    void OnUnitInformation(wxCommandEvent& event);  // ui/unit_information_command.cpp
     void OnCalibrate(wxCommandEvent& event);
     // Moves the Sensor Min and Sensor Max sliders of one sensor as one edit.
     void SetSensorRange(int sensor, int32_t sensorMin, int32_t sensorMax);
@@ -112,6 +115,7 @@ private:
     wxTextCtrl* logText = nullptr;
     wxButton* makePermanentButton = nullptr;
     XYPlot* plot = nullptr;
+    PermissionBar* permissionBar = nullptr;  // offers the udev rule while a unit is refused
 
     bool alwaysOnTop = false;
     bool showValues = false;  // View > Show values, remembered in the settings

@@ -23,6 +23,8 @@ wxMenu* MidiMainFrame::BuildPedalMenu()
     pedalMenu->Append(ID_MENU_MAKE_PERMANENT, _("&Make permanent"), _("Store the current settings in the unit"));
     pedalMenu->Append(ID_CHOOSE_UNIT, _("&Choose unit..."), _("Choose which of the attached units to use"));
     pedalMenu->Append(ID_CALIBRATE, _("C&alibrate..."), _("Fit Sensor Min and Sensor Max to the pedal's real travel"));
+    pedalMenu->Append(ID_UNIT_INFORMATION, _("&Unit information..."),
+                      _("Show the attached units' serial numbers, USB ids and paths, to copy into a bug report"));
     return pedalMenu;
 }
 

@@ -265,8 +265,10 @@ bool UnitSupervisor::FinishConnection(const ConnectOutcome& outcome)
         connected = false;
         if (openFailures.Failed(unit.path)) {
             LogLine(wxString::Format(_("%s could not be opened"), name));
-            if (outcome.openFailure->permissionDenied)
+            if (outcome.openFailure->permissionDenied) {
                 LogLine(PermissionHint());
+                view.UnitRefusedForPermission();
+            }
         }
         view.ShowUnitStatus(wxString::Format(_("%s could not be opened"), name));
         return false;

@@ -40,6 +40,8 @@ public:
     virtual std::optional<std::size_t> AskForUnit(const std::vector<UnitInfo>& units) = 0;
     // The unit's state in the status bar.
     virtual void ShowUnitStatus(const wxString& text) = 0;
+    // A unit was refused for want of permission on its device node (told once a streak).
+    virtual void UnitRefusedForPermission() = 0;
     // A unit was opened and its stored settings read back: the window shows them.
     virtual void StoredSettingsRead(const UnitInfo& unit, const SensorArray& stored) = 0;
     // A connection attempt ended, whatever its outcome.

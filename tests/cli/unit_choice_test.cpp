@@ -2,6 +2,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/pedal_process.h"
+#include "controller/unit_description.h"
+#include "controller/usb_ids.h"
 
 namespace {
 
@@ -24,13 +26,19 @@ TEST_F(TwoUnitsTest, ListPrintsSerialProductAndPathOfEach)
               "VP1001\tPedal B\t/dev/virtual-pedal/hidraw1\n");
 }
 
-TEST_F(TwoUnitsTest, ListJsonHasTheSameFields)
+// The same fields, and what the window's unit information adds for a bug report: the maker
+// and the USB ids as lsusb spells them.
+TEST_F(TwoUnitsTest, ListJsonHasTheSameFieldsAndTheMakerAndUsbIds)
 {
     const PedalRun run = RunWithTwo({"list", "--json"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    const nlohmann::json expected = nlohmann::json::parse(R"([
-        {"serial": "VP1000", "product": "Pedal A", "path": "/dev/virtual-pedal/hidraw0"},
-        {"serial": "VP1001", "product": "Pedal B", "path": "/dev/virtual-pedal/hidraw1"}])");
+    nlohmann::json expected = nlohmann::json::parse(R"([
+        {"serial": "VP1000", "product": "Pedal A", "path": "/dev/virtual-pedal/hidraw0", "maker": "Brannick"},
+        {"serial": "VP1001", "product": "Pedal B", "path": "/dev/virtual-pedal/hidraw1", "maker": "Brannick"}])");
+    for (nlohmann::json& unit : expected) {
+        unit["vendorId"] = UsbIdText(CONTROLLER_VENDOR_ID);
+        unit["productId"] = UsbIdText(CONTROLLER_PRODUCT_ID);
+    }
     EXPECT_EQ(nlohmann::json::parse(run.out), expected);
 }
 

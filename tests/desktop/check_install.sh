@@ -20,6 +20,9 @@ print_usb_ids=$4
 
 APP_ID=org.brannick.MidiPedal
 RULE=70-brk-midi-pedal.rules
+HELPER=libexec/brk-midi-pedal/brk-midi-pedal-udev-helper
+POLICY=share/polkit-1/actions/$APP_ID.policy
+POLKIT_ACTION=$APP_ID.install-udev-rule
 
 failures=0
 fail() {
@@ -38,6 +41,7 @@ expected_files() {
     cat <<EOF
 bin/brk-midi-pedal
 bin/brk-pedal
+$HELPER
 lib/udev/rules.d/$RULE
 share/bash-completion/completions/brk-pedal
 share/applications/$APP_ID.desktop
@@ -50,6 +54,7 @@ share/icons/hicolor/scalable/apps/brk-midi-pedal.svg
 share/metainfo/$APP_ID.metainfo.xml
 share/man/man1/brk-pedal.1.gz
 share/mime/packages/$APP_ID.xml
+$POLICY
 EOF
     for language in $(grep -v '^#' "$srcdir/po/LINGUAS"); do
         echo "share/locale/$language/LC_MESSAGES/brk-midi-pedal.mo"
@@ -78,6 +83,7 @@ check_install_prefix_usr() {
     [ -s "$tmp/missing" ] && fail "not installed under /usr: $(tr '\n' ' ' <"$tmp/missing")"
     [ -x "$usr/bin/brk-midi-pedal" ] || fail "the executable is not executable"
     check_command_line_tool "$usr"
+    check_access_helper /usr "$usr"
     grep -q "/etc/udev/rules.d" "$tmp/install.log" &&
         fail "the install into /usr tells to copy the udev rule although udev reads it there"
 
@@ -199,6 +205,36 @@ check_command_line_tool() {
 FILE" ] || fail "the bash completion completes otherwise: $out"
 }
 
+# The udev rule's helper and its polkit action, as installed under the prefix $1 (found
+# at $2): pkexec runs the helper only by the path the action names, which must be the path
+# the installed programs run and the path the helper is at.
+check_access_helper() {
+    prefix=$1
+    root_prefix=$2
+    [ -x "$root_prefix/$HELPER" ] || { fail "the helper $HELPER is not installed executable"; return; }
+    policy=$root_prefix/$POLICY
+    [ -f "$policy" ] || { fail "the polkit action $POLICY is not installed"; return; }
+    grep -q "<action id=\"$POLKIT_ACTION\">" "$policy" || fail "the polkit action is not $POLKIT_ACTION"
+    exec_path=$(sed -n 's:.*<annotate key="org.freedesktop.policykit.exec.path">\(.*\)</annotate>.*:\1:p' "$policy")
+    [ "$exec_path" = "$prefix/$HELPER" ] || fail "the polkit action names '$exec_path', not '$prefix/$HELPER'"
+    grep -q '<message>..*</message>' "$policy" || fail "the polkit action has no message for the password prompt"
+    if command -v xmllint >/dev/null 2>&1; then
+        xmllint --noout "$policy" 2>"$tmp/xmllint.log" || fail "the polkit action is no well-formed XML: $(cat "$tmp/xmllint.log")"
+    fi
+    # brk-pedal udev-rule --install (and the window, through the same code) asks pkexec for
+    # the helper where it is installed: a stand-in pkexec records what it is asked for.
+    mkdir -p "$tmp/pkexec-stub"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$*" >"%s"\nexit 126\n' "$tmp/pkexec-asked" >"$tmp/pkexec-stub/pkexec"
+    chmod +x "$tmp/pkexec-stub/pkexec"
+    rm -f "$tmp/pkexec-asked"
+    PATH="$tmp/pkexec-stub:$PATH" "$root_prefix/bin/brk-pedal" udev-rule --install >/dev/null 2>&1
+    [ "$(cat "$tmp/pkexec-asked" 2>/dev/null)" = "$prefix/$HELPER install-rule" ] ||
+        fail "brk-pedal asks pkexec for '$(cat "$tmp/pkexec-asked" 2>/dev/null)', not '$prefix/$HELPER install-rule'"
+    # The helper refuses to run without its one command, whatever the caller adds.
+    "$root_prefix/$HELPER" >/dev/null 2>&1
+    [ $? -eq 2 ] || fail "the helper does not refuse a run without its command"
+}
+
 check_install_other_prefix() {
     root=$tmp/opt-root
     DESTDIR=$root cmake --install "$builddir" --prefix /opt/brk >"$tmp/install-opt.log" 2>&1 ||
@@ -209,6 +245,10 @@ check_install_other_prefix() {
         fail "the install into /opt/brk does not say how to copy the rule: $(cat "$tmp/install-opt.log")"
     grep -q "udevadm control --reload-rules" "$tmp/install-opt.log" ||
         fail "the install into /opt/brk does not say how to reload udev"
+    grep -q "cp '/opt/brk/$POLICY' /usr/share/polkit-1/actions/" "$tmp/install-opt.log" ||
+        fail "the install into /opt/brk does not say how to copy the polkit action"
+    grep -q "polkit reads actions" "$tmp/install.log" &&
+        fail "the install into /usr tells to copy the polkit action although polkit reads it there"
 }
 
 check_deb() {
@@ -223,9 +263,9 @@ check_deb() {
     expected_files | sort >"$tmp/expected"
     diff "$tmp/expected" "$tmp/files" >"$tmp/diff" || fail "package files differ: $(cat "$tmp/diff")"
     awk '$2 != "root/root"' "$tmp/contents" | grep -q . && fail "package files not owned by root"
-    for program in brk-midi-pedal brk-pedal; do
-        grep -q " \./usr/bin/$program\$" "$tmp/contents" &&
-            ! grep -q "^-rwxr-xr-x .* \./usr/bin/$program\$" "$tmp/contents" &&
+    for program in bin/brk-midi-pedal bin/brk-pedal $HELPER; do
+        grep -q " \./usr/$program\$" "$tmp/contents" &&
+            ! grep -q "^-rwxr-xr-x .* \./usr/$program\$" "$tmp/contents" &&
             fail "the packaged $program's mode is not 0755"
     done
 
@@ -233,6 +273,7 @@ check_deb() {
     dpkg-deb -x "$deb" "$tmp/unpacked"
     grep -q "/usr/share/doc/brk-midi-pedal/README.md" "$tmp/unpacked/usr/bin/brk-midi-pedal" ||
         fail "the packaged program does not name /usr/share/doc/brk-midi-pedal/README.md"
+    check_access_helper /usr "$tmp/unpacked/usr"
 
     # Control fields: name, version, architecture, computed dependencies.
     [ "$(dpkg-deb -f "$deb" Package)" = brk-midi-pedal ] || fail "Package is $(dpkg-deb -f "$deb" Package)"
@@ -250,6 +291,11 @@ check_deb() {
             *) fail "Depends lacks $package: $depends" ;;
         esac
     done
+
+    case ", $(dpkg-deb -f "$deb" Recommends)," in
+        *", pkexec,"*) ;;
+        *) fail "Recommends lacks pkexec, which runs the udev rule's helper: $(dpkg-deb -f "$deb" Recommends)" ;;
+    esac
 
     # Maintainer scripts: present, executable, sound, and quiet when nothing is there to reload.
     dpkg-deb -e "$deb" "$tmp/control"
