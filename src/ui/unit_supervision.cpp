@@ -19,6 +19,7 @@
 
 #include "controller/commands.h"
 #include "controller/error.h"
+#include "controller/unit_claim.h"
 #include "controller/unit_session.h"
 #include "plot/xyplot.h"
 #include "ui/display_text.h"
@@ -28,7 +29,6 @@
 #include "ui/unit_log_lines.h"
 #include "ui/supervision_timing.h"
 #include "ui/unit_choice.h"
-#include "util/runtime_dir.h"
 #include "util/translation.h"
 
 // What a connection attempt's open and read-back came to, on the worker's thread.
@@ -192,24 +192,13 @@ void MidiMainFrame::ConnectTo(const std::vector<UnitInfo>& units, UnitChoice cho
     Request(
         [this, unit, base = sensors, units, choice](UnitSession& session) -> UnitWorker::Continuation {
             ConnectOutcome outcome{unit, {}, std::nullopt, std::nullopt, base};
-            // One program at a time per unit: brk-pedal may have it.
-            const std::optional<std::string> lockDirectory = PrivateRuntimeDirectory();
-            if (lockDirectory &&
-                unitLock.TryTake(*lockDirectory, unit, UNIT_LOCK_HOLDER_WINDOW) == UnitLock::Outcome::HeldByOther)
-                outcome.heldBy = unitLock.HolderDescription();
-            else
-                outcome.openFailure = session.Open(unit);
-            if (outcome.openFailure)
-                unitLock.Release();
-            if (outcome.heldBy.empty() && !outcome.openFailure) {
-                try {
-                    session.ReadBack(outcome.stored);
-                } catch (const std::exception& e) {
-                    session.Close();
-                    unitLock.Release();
-                    outcome.readBackError = e.what();
-                }
-            }
+            // One program at a time per unit, taken as brk-pedal takes it: never opened unlocked.
+            const UnitClaim claim =
+                TakeUnit(unit, UNIT_LOCK_HOLDER_WINDOW, unitLock, session, ReadBackRequest{&outcome.stored});
+            outcome.heldBy = claim.heldBy;
+            outcome.openFailure = claim.openFailure;
+            if (claim.outcome == UnitClaim::Outcome::ReadBackFailed || claim.outcome == UnitClaim::Outcome::NotLocked)
+                outcome.readBackError = claim.failure;
             return [this, outcome, units, choice] {
                 const bool ok = FinishConnection(outcome);
                 if (ok)
