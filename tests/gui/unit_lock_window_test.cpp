@@ -18,9 +18,9 @@ protected:
 
     std::string LockDirectory() const
     {
-        const std::optional<std::string> directory = PrivateRuntimeDirectory();
-        EXPECT_TRUE(directory);
-        return directory.value_or("");
+        const ::LockDirectory place = UserLockDirectory();
+        EXPECT_TRUE(place.directory) << place.problem;
+        return place.directory.value_or("");
     }
 };
 
