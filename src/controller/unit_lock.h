@@ -1,7 +1,7 @@
 #pragma once
 // One program at a time per unit. Two programs talking to the same unit would read each
 // other's replies, so the window and brk-pedal each hold an advisory lock on the unit
-// (flock on a file per unit in the user's private runtime directory) for as long as they
+// (flock on a file per unit in the user's lock folder, util/runtime_dir.h) for as long as they
 // have it open. The lock file records who holds it, so the one refused can name the other.
 // The kernel drops the lock when its holder exits, however it exits.
 
@@ -29,8 +29,8 @@ public:
 
     UnitLock() = default;  // released when destroyed; movable, not copyable
 
-    // Tries once, without waiting, to take the lock of `unit` in `directory` (the private
-    // runtime directory) and records `holder` and this process's id in it. Releases
+    // Tries once, without waiting, to take the lock of `unit` in `directory` (the user's
+    // lock folder) and records `holder` and this process's id in it. Releases
     // whatever this object held before.
     Outcome TryTake(const std::string& directory, const UnitInfo& unit, const std::string& holder);
 

@@ -148,7 +148,12 @@ LockDirectory ChooseLockDirectory(const std::string& home, const std::string& pa
 LockDirectory UserLockDirectory()
 {
     const uid_t uid = getuid();
-    return ChooseLockDirectory(Variable("HOME"), PasswordHome(uid), uid, HostName(), DEFAULT_TEMP_DIR);
+    const std::string home = Variable("HOME");
+    const std::string host = HostName();
+    // The password database only when HOME does not do: on some systems asking it is slow.
+    if (std::optional<std::string> directory = UnderHome(home, uid, host))
+        return LockDirectory{std::move(directory), {}};
+    return ChooseLockDirectory(home, PasswordHome(uid), uid, host, DEFAULT_TEMP_DIR);
 }
 
 bool FitsSocketAddress(const std::string& path)

@@ -310,9 +310,10 @@ vp::Reply RandomReply(std::mt19937& random)
     return reply;
 }
 
-// Random reply bytes for every command kind: the read-back takes what it is given (within
-// what the controls can show), the poll places the marker for any flagged reading, and
-// the upload and make-permanent, whose replies are not looked at, succeed.
+// Random reply bytes for every command kind: the read-back takes what it is given where it
+// can be the answer (within what the controls can show), the poll places the marker for any
+// flagged reading, and the upload, whose replies are not looked at, succeeds; make-permanent
+// never says the noise stored the settings.
 TEST_F(FaultCampaignTest, RandomRepliesToEveryCommandKind)
 {
     std::mt19937 random(20110);
@@ -325,8 +326,13 @@ TEST_F(FaultCampaignTest, RandomRepliesToEveryCommandKind)
         vp::SetPermanentConfig(unit, StoredConfig());
         vp::Replug(unit);
 
-        // The read-back (ReadParameter and ReadMidiSettings).
-        const vp::Reply readBack = RandomReply(random);
+        // The read-back (ReadParameter and ReadMidiSettings). Every reply is the same: random
+        // bytes shaped as a ReadParameter reply of this sensor (one that does not echo the
+        // command and sensor cannot be the answer, and is waited past). The MIDI settings
+        // request cannot take it for its answer: that loss is tolerated on connection.
+        vp::Reply readBack = RandomReply(random);
+        readBack[0] = CMD_READ_PARAMETER;
+        readBack[1] = 0;
         vp::SetReplyContent(unit, readBack);
         const std::size_t mark = Messages().size();
         const SensorSettings edited = Probe().Sensor();
@@ -345,13 +351,11 @@ TEST_F(FaultCampaignTest, RandomRepliesToEveryCommandKind)
             EXPECT_EQ(Probe().Slider(j)->GetValue(), expected) << "parameter " << j;
             EXPECT_EQ(record.parameters[j], expected) << "parameter " << j;
         }
-        EXPECT_EQ(record.midiChannel, readBack[1]);
-        EXPECT_EQ(record.midiCC, readBack[2]);
-        EXPECT_EQ(record.extraSetting, readBack[3]);
-        EXPECT_EQ(record.midiMessage, MessageFromCode(readBack[4]));
-        EXPECT_EQ(record.jackPolarity, readBack[5]);
-        const int channelShown = Probe().List(ID_MIDI_CHANNEL)->GetSelection();
-        EXPECT_EQ(channelShown, readBack[1] < MIDI_CHANNEL_COUNT ? readBack[1] : wxNOT_FOUND);
+        EXPECT_EQ(record.midiChannel, edited.midiChannel);
+        EXPECT_EQ(record.midiCC, edited.midiCC);
+        EXPECT_EQ(record.extraSetting, edited.extraSetting);
+        EXPECT_EQ(record.midiMessage, edited.midiMessage);
+        EXPECT_EQ(record.jackPolarity, edited.jackPolarity);
 
         // Polls.
         XYPlot* plot = Probe().Plot();
@@ -382,7 +386,9 @@ TEST_F(FaultCampaignTest, RandomRepliesToEveryCommandKind)
         Probe().Command(wxEVT_BUTTON, ID_MAKE_PERMANENT);
         const std::vector<std::string> logged = MessagesFrom(mark);
         ASSERT_EQ(logged.size(), connectLines.size() + 1);
-        EXPECT_EQ(logged.back().rfind("Stored settings differ: ", 0), 0u) << logged.back();
+        EXPECT_TRUE(logged.back().rfind("Stored settings differ: ", 0) == 0 ||
+                    logged.back().rfind("Error communicating with controller: ", 0) == 0)
+            << logged.back();
         EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled());
         ExpectNeverFrozen();
         if (HasFatalFailure())
