@@ -30,10 +30,7 @@ bool WriteText(int fd, const std::string& text)
 
 }  // namespace
 
-LockFile::~LockFile()
-{
-    Release();
-}
+LockFile::~LockFile() { Release(); }
 
 LockFile::LockFile(LockFile&& other) noexcept
     : fd(other.fd), path(std::move(other.path)), otherText(std::move(other.otherText)),

@@ -42,7 +42,7 @@ std::string HostPart(const std::string& host)
     std::string part;
     for (char c : host.substr(0, HOST_NAME_MAX_BYTES)) {
         const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                           (c == '.' && !part.empty());
+            (c == '.' && !part.empty());
         part += plain ? c : '_';
     }
     return part.empty() ? std::string("localhost") : part;
@@ -96,7 +96,7 @@ std::string PasswordHome(uid_t uid)
 {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
-    passwd entry {};
+    passwd entry{};
     passwd* found = nullptr;
     if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
         return std::string();

@@ -37,7 +37,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    static std::string UnderHome(const std::string& dir) { return dir + "/.local/state/brk-midi-pedal/runtime-stage-pc"; }
+    static std::string UnderHome(const std::string& dir)
+    {
+        return dir + "/.local/state/brk-midi-pedal/runtime-stage-pc";
+    }
     std::string Fallback() const { return temp + "/brk-midi-pedal-" + std::to_string(uid); }
 
     LockDirectory Choose(const std::string& fromEnvironment) const
@@ -103,7 +106,8 @@ TEST_F(LockDirectoryTest, ALockFolderThatIsNotPrivateIsPassedOver)
     };
     const Case cases[] = {
         {"open to others", [](const std::string& dir, const std::string&) { chmod(dir.c_str(), 0777); }},
-        {"someone else's", [](const std::string& dir, const std::string&) { ASSERT_EQ(chown(dir.c_str(), OTHER_UID, -1), 0); }},
+        {"someone else's",
+         [](const std::string& dir, const std::string&) { ASSERT_EQ(chown(dir.c_str(), OTHER_UID, -1), 0); }},
         {"a link to a private folder",
          [](const std::string& dir, const std::string& root) {
              fs::remove(dir);
