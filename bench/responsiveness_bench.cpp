@@ -1,19 +1,29 @@
 // How long the window's event loop goes without answering while the unit is busy: the
 // longest gap between the ticks of a 5 ms timer, with the real window, real timers and
 // the virtual unit, during (a) a full upload at 1, 2 and 10 ms per exchange, (b) a
-// read-back, (c) connection attempts with no unit attached, and (d) a slider dragged for
-// 30 seconds with uploads in between. Goal: 50 ms in every case. The exchanges run on the
+// read-back, (c) connection attempts with no unit attached, (d) a slider dragged for
+// 30 seconds with uploads in between, and (e) 1000 second starts of the same user handing
+// over a preset back to back. Goal: 50 ms in every case. The exchanges run on the
 // unit worker's thread; what is left on the window's is deciding and drawing.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include <benchmark/benchmark.h>
+#include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 
+#include "app/handoff_socket.h"
+#include "app/instance_handoff.h"
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
+#include "presets/preset_cipher.h"
+#include "presets/preset_format.h"
 #include "ui/main_frame.h"
 #include "virtual_pedal.h"
 
@@ -197,5 +207,52 @@ void SliderDrag(benchmark::State& state)
     RunEventLoopFor(50);
 }
 BENCHMARK(SliderDrag)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A preset file as the program writes it: every sensor's defaults.
+void WriteDefaultPreset(const std::string& path)
+{
+    PresetRecords records{};
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        records[s] = DefaultPresetRecord(s);
+    const std::vector<uint8_t> bytes = EncipherPreset(EncodePreset(records, PresetRandomWords{}));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// 1000 handoffs, each a preset the window loads, from a client of the same user that sends
+// the next as soon as the last is answered: the service answers a few per turn of the loop.
+void HandoffBurst(benchmark::State& state)
+{
+    vp::Reset();
+    const int unit = vp::AddUnit();
+    vp::SetPedalPresent(unit, false);
+    MidiMainFrame* frame = ConnectedWindow(unit);
+    wxTheApp->SetTopWindow(frame);
+    const std::string socketPath = TestHome() + "/burst.socket";
+    std::unique_ptr<HandoffServer> server = OfferHandoffService(wxString::FromUTF8(socketPath), [](wxTopLevelWindow&) {});
+    const std::string preset = TestHome() + "/Burst.mxs";
+    WriteDefaultPreset(preset);
+    const int handoffs = static_cast<int>(state.range(0));
+    double longest = 0;
+    for (auto _ : state) {
+        std::atomic<int> answered{0};
+        std::atomic<bool> done{false};
+        std::thread client([&] {
+            for (int i = 0; i < handoffs; ++i)
+                if (RequestHandoff(socketPath, preset, 5000) == HandoffReply::ok)
+                    ++answered;
+            done = true;
+        });
+        longest = std::max(longest, LongestGapWhile([&] { return done.load(); }, 120000));
+        client.join();
+        RunEventLoopFor(200);  // the last presets handed over are loaded
+        state.counters["answered"] = answered.load();
+    }
+    Report(state, longest);
+    server.reset();
+    frame->Destroy();
+    RunEventLoopFor(50);
+}
+BENCHMARK(HandoffBurst)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

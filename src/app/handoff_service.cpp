@@ -14,8 +14,11 @@
 
 namespace {
 
-// Accepted per wake-up, so that a flood of connections cannot keep the loop from the window.
-constexpr int ACCEPTS_PER_WAKE_UP = 64;
+// Accepted per wake-up: more would only end the oldest at once.
+constexpr int ACCEPTS_PER_WAKE_UP = static_cast<int>(HANDOFF_MAX_CONNECTIONS);
+// Below the toolkit's drawing and its idle work (the presets handed over are loaded there):
+// the service listens again only once those are done.
+constexpr gint RESUME_PRIORITY = G_PRIORITY_LOW;
 
 class SocketHandoffService;
 
@@ -35,12 +38,15 @@ public:
         struct stat info {};
         if (stat(this->socketPath.c_str(), &info) == 0)
             socketInode = info.st_ino;
-        listenWatch = g_unix_fd_add(listenFd, G_IO_IN, OnListenReady, this);
+        Listen();
     }
 
     ~SocketHandoffService() override
     {
-        g_source_remove(listenWatch);
+        if (resumeSource)
+            g_source_remove(resumeSource);
+        if (listenWatch)
+            g_source_remove(listenWatch);
         while (!connections.empty())
             Drop(connections.front().get());
         close(listenFd);
@@ -53,10 +59,40 @@ public:
     std::size_t OpenConnections() const override { return connections.size(); }
 
 private:
+    void Listen() { listenWatch = g_unix_fd_add(listenFd, G_IO_IN, OnListenReady, this); }
+
+    // The sockets stay as they are (the kernel queues whoever comes meanwhile); only their
+    // watches go, since a ready descriptor would otherwise win every turn of the loop.
+    void Pause()
+    {
+        g_source_remove(listenWatch);
+        listenWatch = 0;
+        for (const auto& connection : connections)
+            if (connection->watch) {
+                g_source_remove(connection->watch);
+                connection->watch = 0;
+            }
+        resumeSource = g_idle_add_full(RESUME_PRIORITY, OnResume, this, nullptr);
+    }
+
+    static gboolean OnResume(gpointer self)
+    {
+        auto* service = static_cast<SocketHandoffService*>(self);
+        service->resumeSource = 0;
+        service->answeredThisTurn = 0;
+        service->Listen();
+        for (const auto& connection : service->connections)
+            connection->watch = g_unix_fd_add(connection->fd, G_IO_IN, OnConnectionReady, connection.get());
+        return G_SOURCE_REMOVE;
+    }
+
+    bool Paused() const { return resumeSource != 0; }
+
     static gboolean OnListenReady(gint, GIOCondition, gpointer self)
     {
-        static_cast<SocketHandoffService*>(self)->AcceptWaiting();
-        return G_SOURCE_CONTINUE;
+        auto* service = static_cast<SocketHandoffService*>(self);
+        service->AcceptWaiting();
+        return G_SOURCE_CONTINUE;  // a pause removes the watch itself
     }
 
     static gboolean OnConnectionReady(gint, GIOCondition, gpointer data)
@@ -85,7 +121,8 @@ private:
             auto connection = std::make_unique<Connection>();
             connection->service = this;
             connection->fd = fd;
-            connection->watch = g_unix_fd_add(fd, G_IO_IN, OnConnectionReady, connection.get());
+            if (!Paused())
+                connection->watch = g_unix_fd_add(fd, G_IO_IN, OnConnectionReady, connection.get());
             connection->timer = g_timeout_add(HANDOFF_CONNECTION_TIMEOUT_MS, OnConnectionTimeout, connection.get());
             connections.push_back(std::move(connection));
         }
@@ -115,6 +152,8 @@ private:
                 // A few bytes into an empty socket buffer; a peer that is gone gets nothing.
                 send(connection->fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
                 Drop(connection);
+                if (++answeredThisTurn >= HANDOFF_REQUESTS_PER_TURN && !Paused())
+                    Pause();
                 return;
             }
         }
@@ -134,6 +173,8 @@ private:
     ino_t socketInode = 0;
     int listenFd;
     guint listenWatch = 0;
+    guint resumeSource = 0;  // while paused
+    int answeredThisTurn = 0;
     HandoffAnswer answer;
     std::list<std::unique_ptr<Connection>> connections;
 };

@@ -14,6 +14,10 @@ constexpr int HANDOFF_CONNECTION_TIMEOUT_MS = 2000;
 // Connections served at once; a further one ends the oldest, so that a crowd of silent
 // peers holds neither memory nor the place of the next second start for long.
 constexpr std::size_t HANDOFF_MAX_CONNECTIONS = 8;
+// Requests answered in one turn of the event loop. Then the service stops listening until
+// everything else the loop has to do (drawing, the presets handed over, timers) has had its
+// turn: a burst of second starts never holds the window for more than a few of them.
+constexpr int HANDOFF_REQUESTS_PER_TURN = 2;
 
 // Decides on a complete request, and acts on it when it says ok.
 using HandoffAnswer = std::function<HandoffReply(const std::string& utf8Path)>;

@@ -21,16 +21,6 @@ constexpr int LISTEN_BACKLOG = 16;
 // The longest reply there is ("busy"), with room to notice anything longer.
 constexpr std::size_t REPLY_READ_LIMIT = 8;
 
-bool MakeAddress(const std::string& path, sockaddr_un& address)
-{
-    if (!FitsSocketAddress(path))
-        return false;
-    address = sockaddr_un{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
 // Closes the descriptor when the exchange ends, however it ends.
 class Descriptor {
 public:
@@ -42,6 +32,15 @@ public:
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&& other) noexcept
+    {
+        if (this != &other) {
+            if (fd >= 0)
+                close(fd);
+            fd = other.Release();
+        }
+        return *this;
+    }
     int Get() const { return fd; }
     int Release()
     {
@@ -54,6 +53,29 @@ private:
     int fd;
 };
 
+// The socket's address. A path too long for an address is reached through this process's
+// descriptor of its folder ("/proc/self/fd/<n>/<name>"), which `folder` keeps open until the
+// socket is bound or connected: the kernel resolves it to the same file.
+bool MakeAddress(const std::string& path, sockaddr_un& address, Descriptor& folder)
+{
+    std::string reachable = path;
+    if (!FitsSocketAddress(path)) {
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos || slash == 0)
+            return false;
+        folder = Descriptor(open(path.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (folder.Get() < 0)
+            return false;
+        reachable = "/proc/self/fd/" + std::to_string(folder.Get()) + path.substr(slash);
+        if (!FitsSocketAddress(reachable))
+            return false;
+    }
+    address = sockaddr_un{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, reachable.c_str(), reachable.size() + 1);
+    return true;
+}
+
 int RemainingMs(std::chrono::steady_clock::time_point deadline)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -65,7 +87,8 @@ int RemainingMs(std::chrono::steady_clock::time_point deadline)
 int ListenForHandoffs(const std::string& path)
 {
     sockaddr_un address{};
-    if (!MakeAddress(path, address))
+    Descriptor folder(-1);
+    if (!MakeAddress(path, address, folder))
         return -1;
     Descriptor socketFd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (socketFd.Get() < 0)
@@ -84,7 +107,8 @@ std::optional<HandoffReply> RequestHandoff(const std::string& socketPath, const 
 {
     const std::optional<std::string> request = EncodeHandoffRequest(utf8Path);
     sockaddr_un address{};
-    if (!request || !MakeAddress(socketPath, address))
+    Descriptor folder(-1);
+    if (!request || !MakeAddress(socketPath, address, folder))
         return std::nullopt;
     Descriptor socketFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (socketFd.Get() < 0)

@@ -5,10 +5,11 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
-#include <wx/snglinst.h>
 #include <wx/toplevel.h>
 #include <wx/translation.h>
 #include <wx/utils.h>
+
+#include <unistd.h>
 
 #include "app/handoff_service.h"
 #include "app/handoff_socket.h"
@@ -66,18 +67,22 @@ HandoffReply HandoffServer::Answer(const std::string& utf8Path)
 
 wxString InstanceName() { return wxString::Format(INSTANCE_NAME_FORMAT, wxGetUserId()); }
 
-std::optional<HandoffEndpoint> FindHandoffEndpoint()
+std::optional<HandoffEndpoint> FindHandoffEndpoint(wxString* problem)
 {
-    const std::string socketName = (InstanceName() + SOCKET_SUFFIX).utf8_string();
-    const std::optional<std::string> directory = PrivateHandoffDirectory(socketName);
-    if (!directory)
+    const LockDirectory place = UserLockDirectory();
+    if (!place.directory) {
+        if (problem)
+            *problem = wxString::FromUTF8(place.problem);
         return std::nullopt;
+    }
     HandoffEndpoint endpoint;
-    endpoint.directory = wxString::FromUTF8(*directory);
-    endpoint.lockName = InstanceName() + LOCK_SUFFIX;
-    endpoint.servicePath = endpoint.directory + "/" + wxString::FromUTF8(socketName);
+    endpoint.directory = wxString::FromUTF8(*place.directory);
+    endpoint.lockPath = endpoint.directory + "/" + InstanceName() + LOCK_SUFFIX;
+    endpoint.servicePath = endpoint.directory + "/" + InstanceName() + SOCKET_SUFFIX;
     return endpoint;
 }
+
+std::string InstanceLockText() { return std::to_string(static_cast<long>(getpid())) + "\n"; }
 
 wxString HandoffPath(const wxString& path)
 {
@@ -90,11 +95,24 @@ wxString HandoffPath(const wxString& path)
     return cwd.EndsWith("/") ? cwd + path : cwd + "/" + path;
 }
 
+wxString TooLongForHandoffText(const wxString& path)
+{
+    // TRANSLATORS: a preset's file name, its path's length in bytes and the most the handoff takes.
+    return wxString::Format(_("The path of %s is too long to hand over to the window already running (%zu bytes; "
+                              "at most %zu)."),
+                            wxFileName(path).GetFullName(), path.utf8_string().size(), HANDOFF_MAX_PATH_BYTES);
+}
+
 void HandOverToRunningInstance(const wxString& servicePath, const wxString& path)
 {
     // UTF-8 on the way, so that a path with any characters arrives intact whatever the locales.
-    const std::optional<HandoffReply> reply =
-        RequestHandoff(servicePath.utf8_string(), path.utf8_string(), REPLY_TIMEOUT_MS);
+    const std::string utf8Path = path.utf8_string();
+    if (utf8Path.size() > HANDOFF_MAX_PATH_BYTES) {
+        // Not "busy": retrying would not help.
+        wxMessageBox(TooLongForHandoffText(path), BASE_TITLE, wxOK | wxICON_ERROR);
+        return;
+    }
+    const std::optional<HandoffReply> reply = RequestHandoff(servicePath.utf8_string(), utf8Path, REPLY_TIMEOUT_MS);
     if (reply != HandoffReply::ok)
         wxMessageBox(wxGetTranslation(BUSY_TEXT), BASE_TITLE, wxOK | wxICON_INFORMATION);
 }
@@ -115,23 +133,37 @@ std::unique_ptr<HandoffServer> OfferHandoffService(const wxString& servicePath, 
 bool MidiApp::BecomeRunningInstance()
 {
     handoffServer.reset();
-    const std::optional<HandoffEndpoint> endpoint = FindHandoffEndpoint();
-    if (!endpoint)
+    instanceLock.Release();
+    wxString problem;
+    const std::optional<HandoffEndpoint> endpoint = FindHandoffEndpoint(&problem);
+    if (!endpoint) {
+        // TRANSLATORS: why (a folder's path that belongs to another user, for one).
+        startupNotices.push_back(wxString::Format(_("Running without the single-instance lock: %s"), problem));
         return true;
+    }
 
-    instanceChecker = std::make_unique<wxSingleInstanceChecker>();
-    const bool checked = instanceChecker->Create(endpoint->lockName, endpoint->directory);
-    if (instanceChecker->IsAnotherRunning()) {
+    switch (instanceLock.TryTake(endpoint->lockPath.utf8_string(), InstanceLockText())) {
+    case LockFile::Outcome::HeldByOther:
+        // A file name the toolkit could not convert cannot be handed over either: this start
+        // is the only one that can say so.
+        if (!startupNotices.empty()) {
+            wxMessageBox(startupNotices.front(), BASE_TITLE, wxOK | wxICON_ERROR);
+            return false;
+        }
         HandOverToRunningInstance(endpoint->servicePath, HandoffPath(commandLinePath));
         return false;
-    }
-    // Without the lock this process cannot know that the socket's path is free: creating
-    // the service would take it over from an instance that may be running.
-    if (!checked)
+    case LockFile::Outcome::Failed:
+        // Without the lock this process cannot know that the socket's path is free: creating
+        // the service would take it over from an instance that may be running.
+        startupNotices.push_back(wxString::Format(_("Running without the single-instance lock: %s"),
+                                                  wxString::FromUTF8(instanceLock.Failure())));
         return true;
+    case LockFile::Outcome::Taken:
+        break;
+    }
     handoffServer = OfferHandoffService(endpoint->servicePath);
     // A lock with no socket behind it would turn every later start away as "busy".
     if (!handoffServer)
-        instanceChecker.reset();
+        instanceLock.Release();
     return true;
 }

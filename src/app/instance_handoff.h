@@ -48,26 +48,34 @@ private:
 // "BRKMidiPedalCtrl-" and the login name: names both the lock and the socket.
 wxString InstanceName();
 
-// Where this user's instances meet: the private directory, the lock file's name in it
-// and the socket's full path.
+// Where this user's instances meet: the private directory (the one the unit locks are in,
+// whatever the environment), the single-instance lock's full path and the socket's.
 struct HandoffEndpoint {
     wxString directory;
-    wxString lockName;
+    wxString lockPath;
     wxString servicePath;
 };
 
-// None when no private directory can be trusted, or none is short enough for a socket's
-// address; the program then runs on its own, with neither the single-instance lock nor
-// the service (a lock without a socket would make every later start report "busy").
-std::optional<HandoffEndpoint> FindHandoffEndpoint();
+// None when no private directory can be trusted; `problem` then says why. The program then
+// runs on its own, with neither the single-instance lock nor the service, and says so in
+// its log; it connects to no unit either, as no unit's lock can be taken.
+std::optional<HandoffEndpoint> FindHandoffEndpoint(wxString* problem = nullptr);
+
+// The text of the single-instance lock: this process's id (for whoever looks; the kernel's
+// lock is what counts).
+std::string InstanceLockText();
 
 // The path as the running instance must see it: a relative one is resolved against this
 // process's working directory, not the other's. Empty stays empty ("show yourself").
 wxString HandoffPath(const wxString& path);
 
 // Hands `path` to the instance serving `servicePath`; when it does not take it, tells the
-// user it may be busy.
+// user it may be busy. A path no request can carry (longer than the handoff takes) is not
+// sent: the user is told that instead.
 void HandOverToRunningInstance(const wxString& servicePath, const wxString& path);
+
+// The message for a path too long to hand over.
+wxString TooLongForHandoffText(const wxString& path);
 
 // Offers the handoff service at `servicePath`; none when it cannot be created. Only the
 // holder of the single-instance lock may call it: creating the service replaces whatever

@@ -1,17 +1,75 @@
 #include "app/midi_app.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 
 #include <wx/cmdline.h>
-#include <wx/snglinst.h>
+#include <wx/log.h>
 #include <wx/translation.h>
 
 #include "app/instance_handoff.h"
 #include "ui/main_frame.h"
 #include "ui/translations.h"
 #include "util/translation.h"
+#include "util/utf8.h"
+
+namespace {
+
+std::vector<std::string>& RawArguments()
+{
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+
+// The length of the UTF-8 sequence a lead byte starts (1 for a stray byte).
+std::size_t SequenceLength(unsigned char lead)
+{
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
+std::string Displayable(const std::string& bytes)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t length = std::min(SequenceLength(static_cast<unsigned char>(bytes[i])), bytes.size() - i);
+        const std::string sequence = bytes.substr(i, length);
+        if (IsValidUtf8(sequence)) {
+            text += sequence;
+            i += length;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(bytes[i++]);
+        text += "\\x";
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0F];
+    }
+    return text;
+}
+
+}  // namespace
+
+void KeepRawArguments(int argc, char** argv)
+{
+    RawArguments().assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+std::vector<std::string> ArgumentsNotUtf8(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> found;
+    for (const std::string& argument : arguments)
+        if (!IsValidUtf8(argument))
+            found.push_back(Displayable(argument));
+    return found;
+}
 
 namespace {
 
@@ -62,6 +120,7 @@ bool MidiApp::OnInit()
     // Only preset saving draws from the generator (the random head of every file).
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
+    NoticeUnconvertedPath();
     if (!BecomeRunningInstance())
         return false;
 
@@ -70,6 +129,7 @@ bool MidiApp::OnInit()
     SetTopWindow(frame);
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})
         SetSignalHandler(signal, CloseOnSignal);
+    LogStartupNotices();
 
     // After the controller's read-back in the window's constructor, so the preset's values win.
     if (!commandLinePath.empty())
@@ -82,6 +142,24 @@ int MidiApp::OnExit()
     // The service first: its socket goes with it, and only then may a new start take the
     // lock and create its own socket at the same path, which this one would otherwise delete.
     handoffServer.reset();
-    instanceChecker.reset();
+    instanceLock.Release();
     return 0;
+}
+
+void MidiApp::NoticeUnconvertedPath()
+{
+    // Only when the toolkit left the path out: in a locale of another encoding it converts it.
+    if (!commandLinePath.empty())
+        return;
+    for (const std::string& name : ArgumentsNotUtf8(RawArguments()))
+        // TRANSLATORS: a file name as given, its stray bytes written as \xFF.
+        startupNotices.push_back(wxString::Format(_("The file name %s is not valid UTF-8 and was not opened"),
+                                                  wxString::FromUTF8(name)));
+}
+
+void MidiApp::LogStartupNotices()
+{
+    for (const wxString& notice : startupNotices)
+        wxLogMessage("%s", notice);
+    startupNotices.clear();
 }

@@ -2,11 +2,14 @@
 // The application object: command line, start-up, single-instance handoff, shutdown.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/app.h>
 
+#include "util/lock_file.h"
+
 class HandoffServer;
-class wxSingleInstanceChecker;
 
 class MidiApp final : public wxApp {
 public:
@@ -24,9 +27,24 @@ private:
     // instance runs: the path has then been handed to it (or the user told it is busy).
     bool BecomeRunningInstance();
 
+    // Logs the start-up's notices in the window, once it has its log.
+    void LogStartupNotices();
+    // A file name the toolkit dropped for not being UTF-8: noticed, and said.
+    void NoticeUnconvertedPath();
+
     std::unique_ptr<HandoffServer> handoffServer;
-    std::unique_ptr<wxSingleInstanceChecker> instanceChecker;
+    // Held by the kernel: released when this process ends, however it ends.
+    LockFile instanceLock;
     wxString commandLinePath;
+    // What the start-up found worth saying before the window's log existed.
+    std::vector<wxString> startupNotices;
 };
 
 wxDECLARE_APP(MidiApp);
+
+// The command line's arguments as bytes, before the toolkit converts them (main keeps them).
+void KeepRawArguments(int argc, char** argv);
+
+// The arguments (after the program's name) that are no valid UTF-8, shown with their
+// stray bytes as "\xFF": those the toolkit cannot convert and leaves out.
+std::vector<std::string> ArgumentsNotUtf8(const std::vector<std::string>& arguments);

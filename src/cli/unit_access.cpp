@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "util/runtime_dir.h"
 #include "cli/command_failure.h"
 #include "controller/error.h"
 #include "util/translation.h"
@@ -16,10 +15,11 @@ constexpr int32_t NOT_REPORTED = -1;
 
 std::string InUseMessage(const UnitInfo& unit, const UnitLock& lock)
 {
-    // The window gives a unit up through its Pedal menu, or by closing.
+    // The window gives a unit up through its Pedal menu's "Release unit", or by closing.
     if (lock.Holder() == UNIT_LOCK_HOLDER_WINDOW)
-        // TRANSLATORS: a unit's name and who holds it ("the window").
-        return FormatText(Translate("%s is in use by %s; close it or use the window's Pedal menu"),
+        // TRANSLATORS: a unit's name and who holds it ("the window"); "Pedal > Release unit" is
+        // the window's menu and its item, as the window's own translation names them.
+        return FormatText(Translate("%s is in use by %s; close it or choose Pedal > Release unit in it"),
                           UnitName(unit).c_str(), lock.HolderDescription().c_str());
     // TRANSLATORS: a unit's name and who holds it: "brk-pedal (process 42)".
     return FormatText(Translate("%s is in use by %s"), UnitName(unit).c_str(), lock.HolderDescription().c_str());
@@ -60,32 +60,31 @@ UnitInfo ChooseUnit(const std::vector<UnitInfo>& units, const std::optional<std:
 
 HeldUnit::HeldUnit(const std::optional<std::string>& selector) : info(ChooseUnit(UnitSession::Enumerate(), selector))
 {
-    const std::optional<std::string> directory = PrivateRuntimeDirectory();
-    if (!directory)
-        throw CommandFailure(ExitStatus::Failure, Translate("No private runtime directory for the unit's lock "
-                                                            "(XDG_RUNTIME_DIR, or TMPDIR or /tmp)"));
-    switch (lock.TryTake(*directory, info, UNIT_LOCK_HOLDER_CLI)) {
-    case UnitLock::Outcome::Taken:
-        break;
-    case UnitLock::Outcome::HeldByOther:
+    // The same routine as the window's: whatever this process's environment, both look for
+    // the lock in the same place, and neither opens a unit without it.
+    const UnitClaim claim = TakeUnit(info, UNIT_LOCK_HOLDER_CLI, lock, session);
+    switch (claim.outcome) {
+    case UnitClaim::Outcome::Taken:
+        return;
+    case UnitClaim::Outcome::HeldByOther:
         throw CommandFailure(ExitStatus::UnitInUse, InUseMessage(info, lock));
-    case UnitLock::Outcome::Failed:
-        throw CommandFailure(ExitStatus::Failure, FormatText(Translate("Cannot lock the unit: %s"), lock.Failure().c_str()));
+    case UnitClaim::Outcome::NotLocked:
+        throw CommandFailure(ExitStatus::Failure, FormatText(Translate("Cannot lock the unit: %s"), claim.failure.c_str()));
+    case UnitClaim::Outcome::OpenFailed:
+    case UnitClaim::Outcome::ReadBackFailed:
+        break;
     }
-
-    if (const std::optional<OpenFailure> failure = session.Open(info)) {
-        const char* why = failure->error ? std::strerror(failure->error) : Translate("unknown error");
-        // TRANSLATORS: a unit's name, its path and why it could not be opened; "Permissions on
-        // Linux" is a section of the (English) README named after it.
-        throw CommandFailure(
-            ExitStatus::Failure,
-            failure->permissionDenied
-                ? FormatText(Translate("%s (%s) could not be opened: %s; install the udev rule (brk-pedal udev-rule) "
-                                       "or see \"Permissions on Linux\" in the README"),
-                             UnitName(info).c_str(), info.path.c_str(), why)
-                : FormatText(Translate("%s (%s) could not be opened: %s"), UnitName(info).c_str(), info.path.c_str(),
-                             why));
-    }
+    const OpenFailure failure = claim.openFailure.value_or(OpenFailure{});
+    const char* why = failure.error ? std::strerror(failure.error) : Translate("unknown error");
+    // TRANSLATORS: a unit's name, its path and why it could not be opened; "Permissions on
+    // Linux" is a section of the (English) README named after it.
+    throw CommandFailure(
+        ExitStatus::Failure,
+        failure.permissionDenied
+            ? FormatText(Translate("%s (%s) could not be opened: %s; install the udev rule (brk-pedal udev-rule) "
+                                   "or see \"Permissions on Linux\" in the README"),
+                         UnitName(info).c_str(), info.path.c_str(), why)
+            : FormatText(Translate("%s (%s) could not be opened: %s"), UnitName(info).c_str(), info.path.c_str(), why));
 }
 
 SensorArray HeldUnit::ReadStored()

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/unit_claim.h"
 #include "controller/unit_info.h"
 #include "controller/unit_lock.h"
 #include "controller/unit_session.h"

@@ -33,6 +33,27 @@ void DiscardStaleReplies(DeviceChannel& channel)
     }
 }
 
+// Whether `reply` can be the answer to `request` as far as its shape tells: a read-parameter
+// reply echoes the command and the sensor (not always the parameter: some units answer with
+// another one, which then reads as the default), a MIDI settings reply its command. A poll's
+// or a control change's reply has no shape of its own, so any reply may be theirs.
+bool CouldAnswer(const OutputReport& request, const InputReport& reply)
+{
+    const uint8_t command = request[1];
+    if (command == CMD_READ_PARAMETER)
+        return reply[0] == CMD_READ_PARAMETER && reply[1] == request[2];
+    const bool readsMidiSettings = command == CMD_QUERY && request[3] == CC_FUNCTION;
+    if (readsMidiSettings)
+        return reply[0] == CMD_QUERY;
+    return true;
+}
+
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
 }  // namespace
 
 ExchangeResult Exchange(DeviceChannel& channel, const OutputReport& report, InputReport& reply, int timeoutMs)
@@ -50,7 +71,14 @@ ExchangeResult Exchange(DeviceChannel& channel, const OutputReport& report, Inpu
         result.count = written;
         return result;
     }
-    const int read = ReadReply(channel.device, reply, timeoutMs);
+    // A reply that cannot be this request's is one that came later than its own request
+    // could wait for, even counting the grace above: dropped, and the wait goes on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int read = ReadReply(channel.device, reply, timeoutMs);
+    while (read == static_cast<int>(INPUT_REPORT_SIZE) && !CouldAnswer(report, reply)) {
+        const int left = MillisecondsUntil(deadline);
+        read = left > 0 ? ReadReply(channel.device, reply, left) : 0;
+    }
     if (read == 0)  // timed out: the reply may yet come, within one more timeout
         channel.lateReplyUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     if (read != static_cast<int>(INPUT_REPORT_SIZE)) {

@@ -1,13 +1,14 @@
 #pragma once
 // One program at a time per unit. Two programs talking to the same unit would read each
 // other's replies, so the window and brk-pedal each hold an advisory lock on the unit
-// (flock on a file per unit in the user's private runtime directory) for as long as they
+// (flock on a file per unit in the user's lock folder, util/runtime_dir.h) for as long as they
 // have it open. The lock file records who holds it, so the one refused can name the other.
 // The kernel drops the lock when its holder exits, however it exits.
 
 #include <string>
 
 #include "controller/unit_info.h"
+#include "util/lock_file.h"
 
 // The names the two programs record in the lock file.
 constexpr const char* UNIT_LOCK_HOLDER_WINDOW = "brk-midi-pedal";
@@ -26,22 +27,17 @@ public:
         Failed,       // the lock file could not be opened; Failure() says why
     };
 
-    UnitLock() = default;
-    ~UnitLock();  // releases
-    UnitLock(const UnitLock&) = delete;
-    UnitLock& operator=(const UnitLock&) = delete;
-    UnitLock(UnitLock&& other) noexcept;
-    UnitLock& operator=(UnitLock&& other) noexcept;
+    UnitLock() = default;  // released when destroyed; movable, not copyable
 
-    // Tries once, without waiting, to take the lock of `unit` in `directory` (the private
-    // runtime directory) and records `holder` and this process's id in it. Releases
+    // Tries once, without waiting, to take the lock of `unit` in `directory` (the user's
+    // lock folder) and records `holder` and this process's id in it. Releases
     // whatever this object held before.
     Outcome TryTake(const std::string& directory, const UnitInfo& unit, const std::string& holder);
 
     // Gives the unit up; nothing happens when nothing is held.
-    void Release();
+    void Release() { file.Release(); }
 
-    bool Held() const { return fd >= 0; }
+    bool Held() const { return file.Held(); }
 
     // After HeldByOther: the program name the holder recorded ("" when it has not yet
     // written it), and its process id (0 when unknown).
@@ -52,12 +48,10 @@ public:
     std::string HolderDescription() const;
 
     // After Failed: what went wrong, e.g. "/run/user/1000/unit-serial-X.lock: Permission denied".
-    const std::string& Failure() const { return failure; }
+    const std::string& Failure() const { return file.Failure(); }
 
 private:
-    int fd = -1;
-    std::string path;  // of the file held
+    LockFile file;
     std::string otherHolder;
     long otherPid = 0;
-    std::string failure;
 };

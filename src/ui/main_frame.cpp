@@ -37,6 +37,7 @@
 #include "ui/edit_state.h"
 #include "ui/sensor_page.h"
 #include "ui/settings.h"
+#include "ui/unit_log_lines.h"
 #include "ui/unit_choice.h"
 #include "ui/permission_bar.h"
 
@@ -317,8 +318,31 @@ void MidiMainFrame::StoredSettingsRead(const UnitInfo& unit, const SensorArray& 
         wxLogMessage("%s", wxString::Format(_("Settings stored in %s replace the changes made while it was away"), name));
         edits->ShowBaseTitle();  // the window no longer shows the preset the title named
     }
+    for (const SensorSettings& sensor : stored)
+        if (const auto outside = FieldsOutOfRange(sensor); sensor.active && !outside.empty())
+            // TRANSLATORS: a unit's name and what it stores: "Brannick MIDI Pedal stores MIDI Channel 45,
+            // outside 1..16".
+            wxLogMessage("%s", wxString::Format(_("%s stores %s"), name, OutOfRangeText(outside)));
     SetStatusText(wxString::Format(_("%s connected"), name), 1);
     makePermanentButton->Disable();
+    permissionBar->Withdraw();
+}
+
+void MidiMainFrame::ReconnectedWithoutRestart(const UnitInfo& unit, const SensorArray& stored)
+{
+    const wxString name = DisplayText(unit.product);
+    edits->SetStoredInUnit(stored);
+    edits->ValuesReplaced();
+    UpdateCurves();  // the records as the controls show them, curve tables included
+    // What the unit runs is what it was last sent, or the neutral curve of a calibration that
+    // ended with it; either way the window's values are sent again, so that both agree.
+    supervisor->RequestUpload();
+    wxLogMessage("%s", wxString::Format(_("%s connected"), name));
+    wxLogMessage("%s", wxString::Format(_("%s did not answer for a moment but stayed attached: the settings the "
+                                          "window shows were sent to it again"),
+                                        name));
+    SetStatusText(wxString::Format(_("%s connected"), name), 1);
+    makePermanentButton->Enable(edits->DiffersFromStored());
     permissionBar->Withdraw();
 }
 

@@ -54,6 +54,7 @@ private:
     void ShowUnitStatus(const wxString& text) override;
     void UnitRefusedForPermission() override;
     void StoredSettingsRead(const UnitInfo& unit, const SensorArray& stored) override;
+    void ReconnectedWithoutRestart(const UnitInfo& unit, const SensorArray& stored) override;
     void ConnectionAttemptEnded() override;
     void PedalReported(const InputReport& reply) override;
 

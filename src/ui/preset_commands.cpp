@@ -20,6 +20,7 @@
 #include "ui/main_frame.h"
 #include "ui/sensor_page.h"
 #include "ui/settings.h"
+#include "ui/unit_log_lines.h"
 #include "util/translation.h"
 
 namespace {
@@ -152,6 +153,12 @@ void MidiMainFrame::LoadPreset(const wxString& path)
     edits->RecordStep(wxString::Format(wxGetTranslation(LOAD_PRESET_STEP), wxFileName(path).GetName()));
     settings->RememberPreset(path);
     wxLogMessage(_("Preset %s loaded"), wxFileName(path).GetName());
+    // Values no control offers are kept and sent as they are, but not in silence.
+    for (const SensorSettings& sensor : edits->Values())
+        if (const auto outside = FieldsOutOfRange(sensor); sensor.active && !outside.empty())
+            // TRANSLATORS: a preset's name and what it holds: "Preset Live holds MIDI Channel 300,
+            // outside 1..16; sent as it is".
+            wxLogMessage(_("Preset %s holds %s; sent as it is"), wxFileName(path).GetName(), OutOfRangeText(outside));
     edits->ShowPresetName(path);
     Thaw();
 }

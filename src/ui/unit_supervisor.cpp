@@ -8,6 +8,7 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 
+#include "controller/unit_claim.h"
 #include "controller/unit_session.h"
 #include "ui/display_text.h"
 #include "ui/ids.h"
@@ -15,7 +16,6 @@
 #include "ui/supervision_timing.h"
 #include "ui/unit_choice.h"
 #include "ui/unit_log_lines.h"
-#include "util/runtime_dir.h"
 #include "util/translation.h"
 
 // What a connection attempt's open and read-back came to, on the worker's thread.
@@ -216,24 +216,13 @@ void UnitSupervisor::ConnectTo(const std::vector<UnitInfo>& units, UnitChoice ch
     const UnitInfo unit = units[choice.index];
     Request([this, unit, base = view.ValuesToSend(), units, choice](UnitSession& session) -> UnitWorker::Continuation {
         ConnectOutcome outcome{unit, {}, std::nullopt, std::nullopt, base};
-        // One program at a time per unit: brk-pedal may have it.
-        const std::optional<std::string> lockDirectory = PrivateRuntimeDirectory();
-        if (lockDirectory &&
-            unitLock.TryTake(*lockDirectory, unit, UNIT_LOCK_HOLDER_WINDOW) == UnitLock::Outcome::HeldByOther)
-            outcome.heldBy = unitLock.HolderDescription();
-        else
-            outcome.openFailure = session.Open(unit);
-        if (outcome.openFailure)
-            unitLock.Release();
-        if (outcome.heldBy.empty() && !outcome.openFailure) {
-            try {
-                session.ReadBack(outcome.stored);
-            } catch (const std::exception& e) {
-                session.Close();
-                unitLock.Release();
-                outcome.readBackError = e.what();
-            }
-        }
+        // One program at a time per unit, taken as brk-pedal takes it: never opened unlocked.
+        const UnitClaim claim =
+            TakeUnit(unit, UNIT_LOCK_HOLDER_WINDOW, unitLock, session, ReadBackRequest{&outcome.stored});
+        outcome.heldBy = claim.heldBy;
+        outcome.openFailure = claim.openFailure;
+        if (claim.outcome == UnitClaim::Outcome::ReadBackFailed || claim.outcome == UnitClaim::Outcome::NotLocked)
+            outcome.readBackError = claim.failure;
         return [this, outcome, units, choice] {
             const bool ok = FinishConnection(outcome);
             if (ok)
@@ -289,7 +278,10 @@ bool UnitSupervisor::FinishConnection(const ConnectOutcome& outcome)
         LogLine(wxString::Format(_("%s answered after %d attempts"), name, attempts));
 
     connected = true;
-    view.StoredSettingsRead(unit, outcome.stored);
+    if (std::exchange(lostWithoutRestart, false))
+        view.ReconnectedWithoutRestart(unit, outcome.stored);
+    else
+        view.StoredSettingsRead(unit, outcome.stored);
     return true;
 }
 
@@ -375,15 +367,20 @@ void UnitSupervisor::Poll()
     }
     Request([this](UnitSession& session) -> UnitWorker::Continuation {
         const std::optional<InputReport> reply = session.Poll();
+        bool stillAttached = false;
         if (!reply) {
+            // A unit taken off the bus powers down and comes back with its stored settings;
+            // one whose reply was lost is still there and runs what it was last sent.
+            for (const UnitInfo& attached : UnitSession::Enumerate())
+                stillAttached = stillAttached || attached.path == session.Unit().path;
             session.Close();
             unitLock.Release();
         }
-        return [this, reply] { OnPollResult(reply); };
+        return [this, reply, stillAttached] { OnPollResult(reply, stillAttached); };
     });
 }
 
-void UnitSupervisor::OnPollResult(const std::optional<InputReport>& reply)
+void UnitSupervisor::OnPollResult(const std::optional<InputReport>& reply, bool stillAttached)
 {
     if (pollHook)
         pollHook(reply);
@@ -392,6 +389,7 @@ void UnitSupervisor::OnPollResult(const std::optional<InputReport>& reply)
         return;
     if (!reply) {
         connected = false;
+        lostWithoutRestart = stillAttached;
         LogLine(_("Controller disconnected"));
         view.ShowUnitStatus(_("Controller disconnected"));
         pollTimer.StartOnce(RETRY_INTERVAL_MS);

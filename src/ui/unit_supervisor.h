@@ -44,6 +44,10 @@ public:
     virtual void UnitRefusedForPermission() = 0;
     // A unit was opened and its stored settings read back: the window shows them.
     virtual void StoredSettingsRead(const UnitInfo& unit, const SensorArray& stored) = 0;
+    // A unit that stayed attached through a lost reply was opened again: it still runs what
+    // was last sent, so the window keeps what it shows (and sends it again); `stored` is what
+    // the unit stores.
+    virtual void ReconnectedWithoutRestart(const UnitInfo& unit, const SensorArray& stored) = 0;
     // A connection attempt ended, whatever its outcome.
     virtual void ConnectionAttemptEnded() = 0;
     // A poll's answer from the connected unit.
@@ -112,7 +116,7 @@ private:
     bool FinishConnection(const ConnectOutcome& outcome);
     void EndConnectionAttempt(bool connectedNow);
     void Poll();
-    void OnPollResult(const std::optional<InputReport>& reply);
+    void OnPollResult(const std::optional<InputReport>& reply, bool stillAttached);
     void OnTimer(wxTimerEvent& event);
 
     UnitView& view;
@@ -134,6 +138,9 @@ private:
     // worker's tasks only, around opening and closing the device.
     UnitLock unitLock;
     bool unitInUseTold = false;  // "in use" was logged for the current wait
+    // A poll went unanswered while the unit stayed on the bus: it did not restart, and keeps
+    // running what was last sent until it is reconnected.
+    bool lostWithoutRestart = false;
     PollHook pollHook;
 
     wxTimer uploadTimer;

@@ -1,6 +1,13 @@
 #pragma once
 // The per-user private directory that holds the single-instance lock, the handoff socket
 // and the per-unit locks the window and brk-pedal share.
+//
+// Every process of the user must find the same directory, however it was started: from the
+// desktop, cron, `at`, `su`, or a udev or systemd hook that has no session at all. So it is
+// derived from the user's home directory, not from XDG_RUNTIME_DIR or TMPDIR, which only
+// some of those set. Nobody else can make a directory in someone's home before them; only
+// when the home cannot hold it does the search go on to a fallback in /tmp, and a fallback
+// someone else made first is refused with the reason, never used and never skipped.
 
 #include <optional>
 #include <string>
@@ -11,25 +18,25 @@
 // `followLink` false, a symbolic link is refused even when it points at such a directory.
 bool IsPrivateDirectory(const std::string& path, uid_t uid, bool followLink);
 
-// The directory to use, given the values of XDG_RUNTIME_DIR and TMPDIR (empty when unset):
-// the runtime directory when it is absolute and private; otherwise
-// "<TMPDIR or /tmp>/brk-midi-pedal-<uid>", created with mode 0700 when missing. None when
-// that directory is not a private directory of `uid` (someone else made it, its mode was
-// changed, or it is a symbolic link): the caller then offers no handoff at all.
-std::optional<std::string> ChoosePrivateDirectory(const std::string& runtimeDir, const std::string& tempDir,
-                                                  uid_t uid);
+// The outcome of the search: the directory, or why there is none ("/tmp/brk-midi-pedal-1000
+// belongs to another user").
+struct LockDirectory {
+    std::optional<std::string> directory;
+    std::string problem;
+};
 
-// ChoosePrivateDirectory for this process's environment and user.
-std::optional<std::string> PrivateRuntimeDirectory();
+// Where the user's processes meet, given the home directory of the environment (HOME, empty
+// when unset), the one the password database gives, the host's name and the folder of the
+// last fallback (/tmp outside the tests). Tried in order: "<home>/.local/state/brk-midi-pedal/
+// runtime-<host>" under HOME when it is an absolute path to a directory of `uid`, the same
+// under the password database's home, then "<temp>/brk-midi-pedal-<uid>". Each is created
+// with mode 0700 when missing and must then be a real directory of `uid` with mode 0700.
+LockDirectory ChooseLockDirectory(const std::string& home, const std::string& passwordHome, uid_t uid,
+                                  const std::string& host, const std::string& tempRoot);
 
-// Like ChoosePrivateDirectory, for a socket named `socketName` in it: a runtime directory too
-// deep for the socket's address gives way to the fallback in TMPDIR, and that one to the
-// fallback in /tmp. None when no private directory is short enough.
-std::optional<std::string> ChooseHandoffDirectory(const std::string& runtimeDir, const std::string& tempDir,
-                                                  uid_t uid, const std::string& socketName);
+// ChooseLockDirectory for this process: its HOME, user, host and /tmp.
+LockDirectory UserLockDirectory();
 
-// ChooseHandoffDirectory for this process's environment and user.
-std::optional<std::string> PrivateHandoffDirectory(const std::string& socketName);
-
-// Whether `path` fits the address of a Unix-domain socket (longer ones cannot be bound).
+// Whether `path` fits the address of a Unix-domain socket (longer ones cannot be bound
+// directly: see handoff_socket).
 bool FitsSocketAddress(const std::string& path);

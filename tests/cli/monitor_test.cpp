@@ -63,7 +63,7 @@ TEST_F(MonitorTest, CtrlCEndsItWithSuccessAndGivesTheUnitUp)
     EXPECT_NE(ReportLogText().find("unit 0 closed"), std::string::npos) << ReportLogText();
 
     UnitLock window;
-    EXPECT_EQ(window.TryTake(runtimeDir, VIRTUAL_UNIT, UNIT_LOCK_HOLDER_WINDOW), UnitLock::Outcome::Taken);
+    EXPECT_EQ(window.TryTake(lockDir, VIRTUAL_UNIT, UNIT_LOCK_HOLDER_WINDOW), UnitLock::Outcome::Taken);
 }
 
 TEST_F(MonitorTest, AUnitThatStopsAnsweringEndsItWithTheReason)

@@ -19,6 +19,7 @@
 #include "controller/commands.h"
 #include "curve/curve.h"
 #include "presets/preset_cipher.h"
+#include "util/runtime_dir.h"
 
 extern char** environ;
 
@@ -151,6 +152,10 @@ void PedalTest::SetUp()
     std::filesystem::create_directories(runtimeDir);
     chmod(runtimeDir.c_str(), 0700);
     std::filesystem::create_directories(home + "/state");
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    lockDir = ChooseLockDirectory(home, "", getuid(), host, "/tmp").directory.value_or("");
+    ASSERT_FALSE(lockDir.empty());
     storeFile = home + "/unit.store";
     logFile = home + "/reports.log";
     controlFile = home + "/unit.control";

@@ -74,7 +74,8 @@ protected:
     std::string Path(const std::string& name) const { return home + "/" + name; }
 
     std::string home;
-    std::string runtimeDir;
+    std::string runtimeDir;  // the session's, which the locks do not depend on
+    std::string lockDir;     // where brk-pedal (and the window) of this home keep the unit locks
     std::string storeFile;
     std::string logFile;
     std::string controlFile;

@@ -123,16 +123,33 @@ protected:
         // that the read-back replaces are said to be replaced.
         std::vector<std::string> expected = streakEnd;
         expected.push_back(NAME + " connected");
-        if (ownValuesReplaced)
+        if (keptRunning)
+            // A reply lost with the unit still attached: it did not restart, and is sent what
+            // the window shows instead of showing what it stores.
+            expected.push_back(NAME + " did not answer for a moment but stayed attached: the settings the window "
+                                      "shows were sent to it again");
+        else if (ownValuesReplaced)
             expected.push_back("Settings stored in " + NAME + " replace the changes made while it was away");
         streakEnd.clear();
         ownValuesReplaced = false;
         ASSERT_EQ(MessagesFrom(mark), expected);
         EXPECT_EQ(StatusText(frame, 1), NAME + " connected");
-        EXPECT_EQ(ReportsWithoutPolls(unit), ExpectedReadBack());
-        EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
-        EXPECT_EQ(Probe().Sensor().parameters[0], STORED_PARAMETERS[0]);
-        EXPECT_EQ(Probe().Sensor().midiChannel, STORED_CHANNEL);
+        if (std::exchange(keptRunning, false)) {
+            Probe().WaitForUnit();
+            const std::vector<vp::Report> sent = ReportsWithoutPolls(unit);
+            ASSERT_GE(sent.size(), ExpectedReadBack().size());
+            EXPECT_EQ(std::vector<vp::Report>(sent.begin(), sent.begin() + static_cast<long>(ExpectedReadBack().size())),
+                      ExpectedReadBack());
+            EXPECT_EQ(sent.size(), ExpectedReadBack().size() + UPLOAD_REPORTS_PER_SENSOR) << "not sent again whole";
+            EXPECT_EQ(Probe().Slider(0)->GetValue(), 3);
+            EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[0], 3);
+            EXPECT_EQ(Probe().Sensor().midiChannel, 2);
+        } else {
+            EXPECT_EQ(ReportsWithoutPolls(unit), ExpectedReadBack());
+            EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
+            EXPECT_EQ(Probe().Sensor().parameters[0], STORED_PARAMETERS[0]);
+            EXPECT_EQ(Probe().Sensor().midiChannel, STORED_CHANNEL);
+        }
         EXPECT_EQ(Probe().PollTimer().GetInterval(), POLL_INTERVAL_MS);
         ExpectNeverFrozen();
         // And it works: the next poll is answered and nothing is logged.
@@ -157,9 +174,13 @@ protected:
         const std::size_t mark = Messages().size();
         switch (c.operation) {
         case Operation::ReadBack:  // the poll timer's connection attempt
+            c.inject(unit);
+            RunOut(Probe().PollTimer());
+            break;
         case Operation::Poll:
             c.inject(unit);
             RunOut(Probe().PollTimer());
+            keptRunning = !c.staysConnected && vp::IsPlugged(unit);
             break;
         case Operation::Upload:
             Probe().DragSlider(PARAM_BENDING, ++edits % 2 == 0 ? 60 : 190);
@@ -203,6 +224,7 @@ protected:
     int edits = 0;
     std::vector<std::string> streakEnd;  // what the reconnection tells of the failure before it
     bool ownValuesReplaced = false;      // the window had values of its own when the unit went
+    bool keptRunning = false;            // the unit lost a poll's reply but stayed attached
 };
 
 TEST_F(FaultCampaignTest, UnplugAtEveryExchangeOfTheReadBack)
@@ -309,9 +331,10 @@ vp::Reply RandomReply(std::mt19937& random)
     return reply;
 }
 
-// Random reply bytes for every command kind: the read-back takes what it is given (within
-// what the controls can show), the poll places the marker for any flagged reading, and
-// the upload and make-permanent, whose replies are not looked at, succeed.
+// Random reply bytes for every command kind: the read-back takes what it is given where it
+// can be the answer (within what the controls can show), the poll places the marker for any
+// flagged reading, and the upload, whose replies are not looked at, succeeds; make-permanent
+// never says the noise stored the settings.
 TEST_F(FaultCampaignTest, RandomRepliesToEveryCommandKind)
 {
     std::mt19937 random(20110);
@@ -324,8 +347,13 @@ TEST_F(FaultCampaignTest, RandomRepliesToEveryCommandKind)
         vp::SetPermanentConfig(unit, StoredConfig());
         vp::Replug(unit);
 
-        // The read-back (ReadParameter and ReadMidiSettings).
-        const vp::Reply readBack = RandomReply(random);
+        // The read-back (ReadParameter and ReadMidiSettings). Every reply is the same: random
+        // bytes shaped as a ReadParameter reply of this sensor (one that does not echo the
+        // command and sensor cannot be the answer, and is waited past). The MIDI settings
+        // request cannot take it for its answer: that loss is tolerated on connection.
+        vp::Reply readBack = RandomReply(random);
+        readBack[0] = CMD_READ_PARAMETER;
+        readBack[1] = 0;
         vp::SetReplyContent(unit, readBack);
         const std::size_t mark = Messages().size();
         const SensorSettings edited = Probe().Sensor();
@@ -334,6 +362,10 @@ TEST_F(FaultCampaignTest, RandomRepliesToEveryCommandKind)
         std::vector<std::string> connectLines{NAME + " connected"};
         if (round > 0 && !SameStoredFields(edited, Probe().Sensor()))
             connectLines.push_back("Settings stored in " + NAME + " replace the changes made while it was away");
+        // A stored value no slider offers is said.
+        if (readBack[2] < PARAMETER_COUNT && readBack[3] > PARAMETER_MAX)
+            connectLines.push_back(NAME + " stores " + PARAMETER_LABELS[readBack[2]] + " " +
+                                   std::to_string(readBack[3]) + ", outside 0.." + std::to_string(PARAMETER_MAX));
         ASSERT_EQ(MessagesFrom(mark), connectLines);
         const SensorSettings& record = Probe().Sensor();
         for (int j = 0; j < PARAMETER_COUNT; ++j) {
@@ -344,13 +376,11 @@ TEST_F(FaultCampaignTest, RandomRepliesToEveryCommandKind)
             EXPECT_EQ(Probe().Slider(j)->GetValue(), expected) << "parameter " << j;
             EXPECT_EQ(record.parameters[j], expected) << "parameter " << j;
         }
-        EXPECT_EQ(record.midiChannel, readBack[1]);
-        EXPECT_EQ(record.midiCC, readBack[2]);
-        EXPECT_EQ(record.extraSetting, readBack[3]);
-        EXPECT_EQ(record.midiMessage, MessageFromCode(readBack[4]));
-        EXPECT_EQ(record.jackPolarity, readBack[5]);
-        const int channelShown = Probe().List(ID_MIDI_CHANNEL)->GetSelection();
-        EXPECT_EQ(channelShown, readBack[1] < MIDI_CHANNEL_COUNT ? readBack[1] : wxNOT_FOUND);
+        EXPECT_EQ(record.midiChannel, edited.midiChannel);
+        EXPECT_EQ(record.midiCC, edited.midiCC);
+        EXPECT_EQ(record.extraSetting, edited.extraSetting);
+        EXPECT_EQ(record.midiMessage, edited.midiMessage);
+        EXPECT_EQ(record.jackPolarity, edited.jackPolarity);
 
         // Polls.
         XYPlot* plot = Probe().Plot();
@@ -381,7 +411,9 @@ TEST_F(FaultCampaignTest, RandomRepliesToEveryCommandKind)
         Probe().Command(wxEVT_BUTTON, ID_MAKE_PERMANENT);
         const std::vector<std::string> logged = MessagesFrom(mark);
         ASSERT_EQ(logged.size(), connectLines.size() + 1);
-        EXPECT_EQ(logged.back().rfind("Stored settings differ: ", 0), 0u) << logged.back();
+        EXPECT_TRUE(logged.back().rfind("Stored settings differ: ", 0) == 0 ||
+                    logged.back().rfind("Error communicating with controller: ", 0) == 0)
+            << logged.back();
         EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled());
         ExpectNeverFrozen();
         if (HasFatalFailure())

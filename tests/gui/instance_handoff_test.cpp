@@ -28,17 +28,19 @@
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
-#include <wx/snglinst.h>
 #include <wx/utils.h>
 
 #include "app/handoff_service.h"
 #include "app/handoff_socket.h"
 #include "app/instance_handoff.h"
+#include "app/midi_app.h"
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
 #include "presets/preset_cipher.h"
 #include "presets/preset_format.h"
 #include "ui/main_frame.h"
+#include "util/lock_file.h"
+#include "util/runtime_dir.h"
 
 namespace {
 
@@ -96,6 +98,17 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
 }
 
 std::multiset<std::string> Only(const std::string& title) { return {title}; }
+
+// The folder the program keeps its locks and socket in for a home: the same for every
+// process with that home, whatever its runtime or temporary folder.
+std::string LockDirectoryOf(const std::string& home)
+{
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const LockDirectory place = ChooseLockDirectory(home, "", getuid(), host, "/tmp");
+    EXPECT_TRUE(place.directory) << place.problem;
+    return place.directory.value_or("");
+}
 
 std::string TitleWithPreset(const std::string& name) { return std::string(BASE_TITLE) + " - " + name; }
 
@@ -177,16 +190,16 @@ private:
     fs::path previous;
 };
 
-// Each test gets a runtime directory of its own, so that nothing one test leaves behind
-// (a killed instance's lock) meets the next.
+// Each test gets a home of its own, and with it a lock folder of its own, so that nothing one
+// test leaves behind (a killed instance's lock) meets the next.
 class HandoffTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         static int counter = 0;
-        runtimeDir = TestHome() + "/handoff-runtime-" + std::to_string(++counter);
-        fs::create_directories(runtimeDir);
-        chmod(runtimeDir.c_str(), 0700);
+        home = TestHome() + "/h" + std::to_string(++counter);
+        fs::create_directories(home);
+        lockDir = LockDirectoryOf(home);
     }
 
     // Starts the program in this test's environment once `settled` holds for it.
@@ -195,7 +208,7 @@ protected:
                                         const std::function<bool(ChildProgram&)>& settled, int timeoutMs) const
     {
         std::map<std::string, std::string> env = VirtualUnitEnvironment();
-        env["XDG_RUNTIME_DIR"] = runtimeDir;
+        env["HOME"] = home;
         for (const auto& [name, value] : extra)
             env[name] = value;
         return StartSettled([&] { return std::make_unique<ChildProgram>(BRK_EXECUTABLE, args, env); }, settled,
@@ -227,7 +240,8 @@ protected:
         EXPECT_TRUE(MappedTitles(second.Pid()).empty());
     }
 
-    std::string runtimeDir;
+    std::string home;
+    std::string lockDir;
 };
 
 TEST_F(HandoffTest, SecondStartWithoutPathLeavesOneWindow)
@@ -313,10 +327,15 @@ TEST_F(HandoffTest, NextStartRunsAfterTheInstanceWasKilled)
 
     // The lock and the socket are left behind, as after a crash.
     std::size_t sockets = 0, files = 0;
-    for (const fs::path& entry : HandoffFiles(runtimeDir))
+    for (const fs::path& entry : HandoffFiles(lockDir))
         ++(S_ISSOCK(Mode(entry)) ? sockets : files);
     ASSERT_EQ(sockets, 1u);
     ASSERT_EQ(files, 1u);
+
+    // And the id it recorded now belongs to a live process (ids are reused): this one.
+    for (const fs::path& entry : HandoffFiles(lockDir))
+        if (!S_ISSOCK(Mode(entry)))
+            std::ofstream(entry, std::ios::trunc) << getpid() << "\n";
 
     auto next = StartFirst();
     EXPECT_TRUE(next->Running());
@@ -329,13 +348,13 @@ TEST_F(HandoffTest, NextStartRunsAfterTheInstanceWasKilled)
 TEST_F(HandoffTest, ClosingTheWindowReleasesLockAndSocket)
 {
     auto first = StartFirst();
-    ASSERT_FALSE(fs::is_empty(runtimeDir));
+    ASSERT_FALSE(fs::is_empty(lockDir));
     const unsigned long window = MappedWindowId(first->Pid(), BASE_TITLE);
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(AskToClose(window));
     ASSERT_TRUE(first->WaitForExit(HANDOFF_TIMEOUT_MS));
     EXPECT_EQ(first->ExitCode(), 0);
-    EXPECT_TRUE(fs::is_empty(runtimeDir));
+    EXPECT_TRUE(fs::is_empty(lockDir));
 
     auto next = StartFirst();
     EXPECT_TRUE(next->Running());
@@ -362,28 +381,31 @@ std::set<std::string> NetworkSocketInodes()
 
 struct EndpointCase {
     const char* name;
-    bool runtimeDirSet;
+    bool firstHasRuntimeDir;  // the first start has the session's runtime folder; the second not, or the other way
 };
 
 void PrintTo(const EndpointCase& c, std::ostream* out) { *out << c.name; }
 
 class EndpointTest : public HandoffTest, public ::testing::WithParamInterface<EndpointCase> {};
 
-TEST_P(EndpointTest, ServiceIsASocketOnlyItsUserCanReach)
+// The single-instance lock and the socket are where every start of the user finds them: a
+// start without XDG_RUNTIME_DIR (and another TMPDIR) meets one with it, both ways round.
+TEST_P(EndpointTest, ServiceIsASocketOnlyItsUserCanReachWhateverTheEnvironment)
 {
-    const std::string temp = TestHome() + "/tmp-" + GetParam().name;
+    const std::string runtime = home + "/runtime";
+    const std::string temp = home + "/tmp";
+    fs::create_directories(runtime);
     fs::create_directories(temp);
-    std::map<std::string, std::string> env{{"TMPDIR", temp}};
-    if (!GetParam().runtimeDirSet)
-        env["XDG_RUNTIME_DIR"] = "";
-    const std::string directory =
-        GetParam().runtimeDirSet ? runtimeDir : temp + "/brk-midi-pedal-" + std::to_string(getuid());
+    chmod(runtime.c_str(), 0700);
+    const std::map<std::string, std::string> withRuntime{{"XDG_RUNTIME_DIR", runtime}};
+    const std::map<std::string, std::string> without{{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", temp}};
+    const bool firstHas = GetParam().firstHasRuntimeDir;
 
-    auto first = StartFirst(env);
-    EXPECT_EQ(Mode(directory), S_IFDIR | 0700);
+    auto first = StartFirst(firstHas ? withRuntime : without);
+    EXPECT_EQ(Mode(lockDir), S_IFDIR | 0700);
     const std::string name = "BRKMidiPedalCtrl-" + LoginName();
     std::vector<std::string> sockets;
-    for (const auto& entry : fs::directory_iterator(directory)) {
+    for (const auto& entry : fs::directory_iterator(lockDir)) {
         const std::string file = entry.path().filename().string();
         if (IsUnitLock(entry.path())) {
             EXPECT_EQ(Mode(entry.path()), S_IFREG | 0600) << file;
@@ -408,35 +430,35 @@ TEST_P(EndpointTest, ServiceIsASocketOnlyItsUserCanReach)
             EXPECT_EQ(network.count(target.substr(8, target.size() - 9)), 0u) << target;
         }
     }
+    // Nothing in the runtime or the temporary folder.
+    EXPECT_TRUE(fs::is_empty(runtime));
+    EXPECT_TRUE(fs::is_empty(temp));
 
-    if (GetParam().runtimeDirSet) {
-        EXPECT_FALSE(fs::exists(temp + "/brk-midi-pedal-" + std::to_string(getuid())));
-    }
-
-    auto second = RunSecond({}, env);
+    auto second = RunSecond({}, firstHas ? without : withRuntime);
     ExpectHandedOver(*second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Handoff, EndpointTest,
-                         ::testing::Values(EndpointCase{"RuntimeDirectory", true}, EndpointCase{"Fallback", false}),
+                         ::testing::Values(EndpointCase{"FirstWithRuntimeDirectory", true},
+                                           EndpointCase{"FirstWithout", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HandoffTest, UntrustedFallbackDirectoryMeansNoHandoff)
+// Another user made the fallback in the temporary folder first (a stand-in owned by another
+// uid): the starts still meet under the home, so one window runs and the second start hands
+// over; the squatted folder is left alone.
+TEST_F(HandoffTest, AFallbackAnotherUserMadeDoesNotSwitchTheLocksOff)
 {
-    // Someone put a link where the private directory belongs, to a directory of their choice.
-    const std::string temp = TestHome() + "/tmp-untrusted";
-    const std::string decoy = TestHome() + "/decoy";
-    fs::create_directories(temp);
-    fs::create_directories(decoy);
-    chmod(decoy.c_str(), 0700);
-    fs::create_directory_symlink(decoy, temp + "/brk-midi-pedal-" + std::to_string(getuid()));
+    const std::string temp = home + "/shared-tmp";
+    const std::string squatted = temp + "/brk-midi-pedal-" + std::to_string(getuid());
+    fs::create_directories(squatted);
+    chmod(temp.c_str(), 01777);
+    ASSERT_EQ(chown(squatted.c_str(), 65534, 65534), 0);
     const std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", temp}};
 
     auto first = StartFirst(env);
-    auto second = StartFirst(env);
+    ExpectHandedOver(*RunSecond({}, env));
     EXPECT_TRUE(first->Running());
-    EXPECT_TRUE(second->Running());
-    EXPECT_TRUE(fs::is_empty(decoy));
+    EXPECT_TRUE(fs::is_empty(squatted));
 }
 
 std::string SocketPath(const std::string& directory)
@@ -533,7 +555,7 @@ TEST_P(HostileRequestTest, IsDroppedWithoutAReplyAndTheWindowServesOn)
 {
     auto first = StartFirst();
     {
-        RawClient client(SocketPath(runtimeDir));
+        RawClient client(SocketPath(lockDir));
         ASSERT_TRUE(client.Connected());
         client.Send(GetParam().bytes);
         EXPECT_EQ(client.ReplyBeforeClose(HANDOFF_TIMEOUT_MS), std::string());
@@ -567,7 +589,7 @@ TEST_F(HandoffTest, ACrowdOfSilentConnectionsNeitherHoldsTheWindowNorItsMemory)
     constexpr int CROWD = 2000;
     std::vector<std::unique_ptr<RawClient>> crowd;
     for (int i = 0; i < CROWD; ++i) {
-        crowd.push_back(std::make_unique<RawClient>(SocketPath(runtimeDir)));
+        crowd.push_back(std::make_unique<RawClient>(SocketPath(lockDir)));
         ASSERT_TRUE(crowd.back()->Connected()) << i;
     }
     // The instance holds a bounded number of them at once (the margin is for descriptors the
@@ -590,9 +612,9 @@ TEST_F(HandoffTest, ACrowdOfSilentConnectionsNeitherHoldsTheWindowNorItsMemory)
 TEST_F(HandoffTest, ClosingTheWindowWithASilentClientConnectedEndsTheProcess)
 {
     auto first = StartFirst();
-    RawClient silent(SocketPath(runtimeDir));
+    RawClient silent(SocketPath(lockDir));
     ASSERT_TRUE(silent.Connected());
-    RawClient partial(SocketPath(runtimeDir));
+    RawClient partial(SocketPath(lockDir));
     ASSERT_TRUE(partial.Connected());
     partial.Send("/half/a/path");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -602,26 +624,23 @@ TEST_F(HandoffTest, ClosingTheWindowWithASilentClientConnectedEndsTheProcess)
     ASSERT_TRUE(AskToClose(window));
     ASSERT_TRUE(first->WaitForExit(HANDOFF_TIMEOUT_MS));
     EXPECT_EQ(first->ExitCode(), 0);
-    EXPECT_TRUE(fs::is_empty(runtimeDir));
+    EXPECT_TRUE(fs::is_empty(lockDir));
 }
 
-// A runtime directory too deep for a socket's address: the instances meet in the private
-// folder under TMPDIR instead, and the second start's preset opens.
-TEST_F(HandoffTest, RuntimeDirectoryTooDeepForTheSocketFallsBackToTheTemporaryFolder)
+// A home so deep that the socket's path does not fit a socket's address: the instances still
+// meet there (through the folder's descriptor), and the second start's preset opens.
+TEST_F(HandoffTest, AHomeTooDeepForASocketAddressStillHandsOver)
 {
-    std::string deep = runtimeDir;
+    std::string deep = home;
     while (deep.size() < 120)
         deep += "/deeper-and-deeper";
     fs::create_directories(deep);
-    chmod(deep.c_str(), 0700);
-    const std::string temp = TestHome() + "/tmp-deep";
-    fs::create_directories(temp);
-    const std::map<std::string, std::string> env{{"XDG_RUNTIME_DIR", deep}, {"TMPDIR", temp}};
+    const std::string deepLocks = LockDirectoryOf(deep);
+    ASSERT_FALSE(FitsSocketAddress(SocketPath(deepLocks)));
+    const std::map<std::string, std::string> env{{"HOME", deep}};
 
     auto first = StartFirst(env);
-    const std::string fallback = temp + "/brk-midi-pedal-" + std::to_string(getuid());
-    EXPECT_TRUE(S_ISSOCK(Mode(SocketPath(fallback))));
-    EXPECT_TRUE(HandoffFiles(deep).empty());
+    EXPECT_TRUE(S_ISSOCK(Mode(SocketPath(deepLocks))));
 
     const std::string preset = TestHome() + "/presets/Deep.mxs";
     WritePreset(preset);
@@ -634,7 +653,7 @@ TEST_F(HandoffTest, RuntimeDirectoryTooDeepForTheSocketFallsBackToTheTemporaryFo
 // and a later start opens its own window with its preset instead of reporting "busy".
 TEST_F(HandoffTest, WithoutASocketNoStartIsTurnedAway)
 {
-    fs::create_directories(SocketPath(runtimeDir));
+    fs::create_directories(SocketPath(lockDir));
     auto first = StartFirst();
     const std::string preset = TestHome() + "/presets/Alone.mxs";
     WritePreset(preset);
@@ -702,21 +721,19 @@ protected:
     void SetUp() override
     {
         static int counter = 0;
-        runtimeDir = TestHome() + "/in-process-runtime-" + std::to_string(++counter);
-        fs::create_directories(runtimeDir);
-        chmod(runtimeDir.c_str(), 0700);
-        const char* previous = std::getenv("XDG_RUNTIME_DIR");
-        previousRuntimeDir = previous ? previous : "";
-        setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+        home = TestHome() + "/p" + std::to_string(++counter);
+        fs::create_directories(home);
+        const char* previous = std::getenv("HOME");
+        previousHome = previous ? previous : "";
+        // The second starts this test makes inherit it, and find this process's lock.
+        setenv("HOME", home.c_str(), 1);
 
         MainFrameTest::SetUp();
         wxTheApp->SetTopWindow(frame);
         const auto endpoint = FindHandoffEndpoint();
         ASSERT_TRUE(endpoint);
         socketPath = endpoint->servicePath.utf8_string();
-        checker = std::make_unique<wxSingleInstanceChecker>();
-        ASSERT_TRUE(checker->Create(endpoint->lockName, endpoint->directory));
-        ASSERT_FALSE(checker->IsAnotherRunning());
+        ASSERT_EQ(instanceLock.TryTake(endpoint->lockPath.utf8_string(), InstanceLockText()), LockFile::Outcome::Taken);
         server = OfferHandoffService(endpoint->servicePath, [this](wxTopLevelWindow& window) {
             ++raised;
             RaiseWithToolkit(window);
@@ -727,9 +744,9 @@ protected:
     void TearDown() override
     {
         server.reset();
-        checker.reset();
+        instanceLock.Release();
         MainFrameTest::TearDown();
-        setenv("XDG_RUNTIME_DIR", previousRuntimeDir.c_str(), 1);
+        setenv("HOME", previousHome.c_str(), 1);
     }
 
     // Runs this process's loop, which serves the handoff, until the second start ends.
@@ -758,10 +775,10 @@ protected:
         return reply;
     }
 
-    std::string runtimeDir;
-    std::string previousRuntimeDir;
+    std::string home;
+    std::string previousHome;
     std::string socketPath;
-    std::unique_ptr<wxSingleInstanceChecker> checker;
+    LockFile instanceLock;
     std::unique_ptr<HandoffServer> server;
     int raised = 0;
 };
@@ -822,6 +839,38 @@ TEST(HandoffBusyMessage, AsksToCloseDialogsAndRetry)
     HandOverToRunningInstance(TestHome() + "/nobody-listens.socket", "/some/preset.mxs");
     EXPECT_EQ(message,
               "Sorry, the existing instance may be too busy to respond.\nPlease close any open dialogs and retry.");
+}
+
+// A path longer than the handoff carries is not sent, and not called "busy" either: retrying
+// would not help. The running instance hears nothing of it.
+TEST_F(InProcessHandoffTest, APathTooLongForTheHandoffGetsItsOwnMessage)
+{
+    const std::vector<std::string> before = LogMessages(frame);
+    const wxString tooLong = "/" + wxString('d', HANDOFF_MAX_PATH_BYTES - 10) + "/Stage.mxs";
+    ASSERT_EQ(tooLong.utf8_string().size(), HANDOFF_MAX_PATH_BYTES + 1);
+    std::string message;
+    OnNextModalDialog([&](wxDialog* dialog) {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        ASSERT_NE(box, nullptr);
+        message = box->GetMessage().utf8_string();
+        CloseModalDialog(dialog, wxID_OK);
+    });
+    HandOverToRunningInstance(wxString::FromUTF8(socketPath), tooLong);
+    EXPECT_EQ(message, "The path of Stage.mxs is too long to hand over to the window already running (4097 bytes; at "
+                       "most 4096).");
+    RunEventLoopFor(100);
+    EXPECT_EQ(LogMessages(frame), before);
+    EXPECT_EQ(server->OpenConnections(), 0u);
+}
+
+// The toolkit leaves out an argument it cannot convert; the program finds it among the
+// command line's bytes to say so, its stray bytes written out.
+TEST(UnconvertedArguments, AreFoundAndShownWithTheirStrayBytes)
+{
+    const std::vector<std::string> arguments = {"plain.mxs", "Stage \xCE\xA9.mxs", "bad\xFF.mxs",
+                                                "\xCE\xA9\xCE.mxs", "cut\xE2\x82"};
+    EXPECT_EQ(ArgumentsNotUtf8(arguments),
+              (std::vector<std::string>{"bad\\xFF.mxs", "\xCE\xA9\\xCE.mxs", "cut\\xE2\\x82"}));
 }
 
 // Every kind of modal dialog the window shows; each is open when the handoff arrives.

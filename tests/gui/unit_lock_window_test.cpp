@@ -3,6 +3,8 @@
 // program holds it. The test process takes the lock as brk-pedal would.
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "controller/unit_lock.h"
 #include "controller/unit_session.h"
 #include "controller_fixture.h"
@@ -18,9 +20,9 @@ protected:
 
     std::string LockDirectory() const
     {
-        const std::optional<std::string> directory = PrivateRuntimeDirectory();
-        EXPECT_TRUE(directory);
-        return directory.value_or("");
+        const ::LockDirectory place = UserLockDirectory();
+        EXPECT_TRUE(place.directory) << place.problem;
+        return place.directory.value_or("");
     }
 };
 
@@ -58,6 +60,25 @@ TEST_F(UnitLockWindowTest, AUnitHeldByAnotherProgramIsWaitedForAndToldOnce)
     EXPECT_EQ(again.TryTake(LockDirectory(), UnitSession::Enumerate().front(), UNIT_LOCK_HOLDER_CLI),
               UnitLock::Outcome::Taken);
     again.Release();
+}
+
+// A lock that cannot be taken at all (here its file's name is taken by a folder) is no
+// licence to open the unit: the window says why and keeps away, as brk-pedal does.
+TEST_F(UnitLockWindowTest, AUnitWhoseLockCannotBeTakenIsNeverOpened)
+{
+    unit = vp::AddUnit();
+    vp::SetPermanentConfig(unit, StoredConfig());
+    vp::SetPedalPresent(unit, false);
+    const std::string lockPath = LockDirectory() + "/" + UnitLockFileName(UnitSession::Enumerate().front());
+    ASSERT_TRUE(std::filesystem::create_directory(lockPath));
+
+    ASSERT_TRUE(WaitForLastMessage("Error communicating with " + NAME + ": " + lockPath + ": Is a directory", 1500));
+    RunEventLoopFor(1200);  // another attempt
+    EXPECT_EQ(vp::OpenHandles(unit), 0) << "the window opened a unit it holds no lock on";
+    EXPECT_EQ(vp::History(unit).size(), 0u);
+
+    std::filesystem::remove(lockPath);
+    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", 1500));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "controller/commands.h"
 #include "controller/error.h"
 #include "controller/unit_session.h"
 #include "virtual_pedal.h"
@@ -176,6 +177,43 @@ TEST_F(ExchangeTest, TimeoutWithoutErrorTextSaysWhichTimeoutRanOut)
     vp::SetRepliesDropped(unit, true);
     EXPECT_FALSE(ExchangeOk());
     EXPECT_EQ(SendControlFailure(), "no reply within 1000 ms");
+}
+
+// A reply later than its request's timeout and the grace after it arrives while the next
+// request waits. Where the reply's shape shows it cannot be the next one's answer (read-
+// parameter replies echo their command and sensor, MIDI settings replies their command), it
+// is dropped and the right answer is taken; before, the late one was taken instead.
+TEST_F(ExchangeTest, ALateReplyIsNotTakenForTheNextAnswerItsShapeTellsApart)
+{
+    const struct {
+        const char* name;
+        OutputReport late;
+        OutputReport next;
+        uint8_t command;  // byte 0 of the next request's reply
+        int echoedSensor;  // byte 1 of it, -1 when it does not echo one
+    } rows[] = {
+        {"MIDI settings, then a parameter", ReadMidiSettingsReport(1), ReadParameterReport(0, 2), CMD_READ_PARAMETER, 0},
+        {"a parameter, then MIDI settings", ReadParameterReport(1, 3), ReadMidiSettingsReport(0), CMD_QUERY, -1},
+        {"another sensor's parameter", ReadParameterReport(1, 2), ReadParameterReport(0, 2), CMD_READ_PARAMETER, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        vp::Reset();
+        unit = vp::AddUnit();
+        ASSERT_TRUE(Connect());
+        // Later than the timeout and the grace of one more (2 x 100 ms) that the next
+        // exchange waits for it, but within the next one's own timeout.
+        vp::SetLatency(unit, milliseconds(250));
+        InputReport reply{};
+        ASSERT_FALSE(session.ExchangeReport(row.late, reply));
+        vp::SetLatency(unit, milliseconds(0));
+        ASSERT_TRUE(session.ExchangeReport(row.next, reply));
+        EXPECT_EQ(reply[0], row.command);
+        if (row.echoedSensor >= 0) {
+            EXPECT_EQ(reply[1], row.echoedSensor);
+            EXPECT_EQ(reply[2], row.next[3]) << "the parameter asked for";
+        }
+    }
 }
 
 // Without an open unit the exchanges refuse before writing anything.

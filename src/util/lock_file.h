@@ -1,0 +1,44 @@
+#pragma once
+// An advisory lock held by the kernel: flock(2) on a file in a private folder. The kernel
+// drops it when its holder exits, however it exits, so a crash never leaves a stale lock,
+// whatever became of the holder's process id; and the file's mode is never looked at.
+// The holder writes a short text into the file (who it is), for whoever is refused.
+
+#include <string>
+
+class LockFile final {
+public:
+    enum class Outcome {
+        Taken,        // this object holds the lock now
+        HeldByOther,  // another open file holds it; OtherText() says what its holder wrote
+        Failed,       // the file could not be opened or locked; Failure() says why
+    };
+
+    LockFile() = default;
+    ~LockFile();  // releases
+    LockFile(const LockFile&) = delete;
+    LockFile& operator=(const LockFile&) = delete;
+    LockFile(LockFile&& other) noexcept;
+    LockFile& operator=(LockFile&& other) noexcept;
+
+    // Tries once, without waiting, to lock the file at `path` (made with mode 0600 when
+    // missing, never opened through a symbolic link) and writes `text` into it. Releases
+    // whatever this object held before.
+    Outcome TryTake(const std::string& path, const std::string& text);
+
+    // Gives the lock up, clearing and removing the file first; nothing happens when
+    // nothing is held.
+    void Release();
+
+    bool Held() const { return fd >= 0; }
+    // After HeldByOther: the holder's text ("" when it has not written it yet).
+    const std::string& OtherText() const { return otherText; }
+    // After Failed: e.g. "/home/u/.local/state/brk-midi-pedal/runtime-h/x.lock: Permission denied".
+    const std::string& Failure() const { return failure; }
+
+private:
+    int fd = -1;
+    std::string path;  // of the file held
+    std::string otherText;
+    std::string failure;
+};
