@@ -97,14 +97,14 @@ TEST_F(ConnectionTest, FlaggedReadingsReachTheCurveAndUnflaggedOnesDoNot)
 
     vp::SetPedalPosition(unit, 64);
     vp::SetPedalPresent(unit, true);
-    ASSERT_TRUE(RunEventLoopUntil([&] { return plot->IsMarkerShown(0); }, 500));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return plot->IsMarkerShown(0); }, EVENT_DEADLINE_MS));
     EXPECT_TRUE(Probe().TrackTimer().IsRunning());
 
     // No more flagged readings: the track timer hides the marker, and polling goes on.
     vp::SetPedalPresent(unit, false);
     const std::size_t polls = vp::History(unit).size();
-    EXPECT_TRUE(RunEventLoopUntil([&] { return !plot->IsMarkerShown(0); }, 1200));
-    EXPECT_GT(vp::History(unit).size(), polls + 5);
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !plot->IsMarkerShown(0); }, EVENT_DEADLINE_MS));
+    EXPECT_TRUE(RunEventLoopUntil([&] { return vp::History(unit).size() > polls + 5; }, EVENT_DEADLINE_MS));
     EXPECT_NE(Probe().Device(), nullptr);
 }
 
@@ -112,8 +112,8 @@ TEST_F(ConnectionTest, UnplugWhilePollingDisconnectsAndReplugReconnectsWithTheUn
 {
     const std::size_t before = Messages().size();
     vp::Unplug(unit);
-    // One poll interval plus the 100 ms timeout, with room for a busy machine.
-    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 400));
+    // Within one poll interval plus the 100 ms timeout on an idle machine.
+    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", EVENT_DEADLINE_MS));
     EXPECT_EQ(StatusText(frame, 1), "Controller disconnected");
     EXPECT_EQ(Probe().Device(), nullptr);
     EXPECT_TRUE(Probe().PollTimer().IsRunning());
@@ -128,7 +128,7 @@ TEST_F(ConnectionTest, UnplugWhilePollingDisconnectsAndReplugReconnectsWithTheUn
     Probe().Slider(0)->SetValue(3);
     vp::ClearHistory(unit);
     vp::Replug(unit);
-    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", 1300));
+    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", EVENT_DEADLINE_MS));
     EXPECT_EQ(StatusText(frame, 1), NAME + " connected");
     EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
     EXPECT_EQ(Probe().Sensor().parameters[0], STORED_PARAMETERS[0]);

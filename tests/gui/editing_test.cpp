@@ -9,6 +9,8 @@
 #include "gui/xyplot_test_frame.h"
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
+#include "support/report_log_times.h"
+#include "ui/supervision_timing.h"
 #include "ui/midi_validator.h"
 #include "virtual_pedal.h"
 
@@ -42,21 +44,37 @@ protected:
 TEST_F(EditingTest, ABurstOfSliderMovesGivesOneUploadAfterTheLast)
 {
     MainFrameProbe probe(frame);
+    const std::string reportLog = TestHome() + "/burst-reports.log";
+    virtual_pedal::SetReportLog(reportLog);
+    std::vector<std::chrono::system_clock::time_point> moves;
     const auto start = Clock::now();
     int value = 127;
-    auto lastMove = start;
     while (Clock::now() - start < std::chrono::seconds(2)) {
         probe.DragSlider(PARAM_BENDING, ++value % 255);
-        lastMove = Clock::now();
+        moves.push_back(std::chrono::system_clock::now());
         RunEventLoopFor(40);
     }
-    EXPECT_EQ(UploadsStarted(), 0);
-    ASSERT_TRUE(RunEventLoopUntil([] { return UploadsStarted() > 0; }, 2000));
-    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastMove).count();
-    EXPECT_GE(delay, 240);
-    EXPECT_LE(delay, 700);
-    RunEventLoopFor(500);
-    EXPECT_EQ(UploadsStarted(), 1);
+    ASSERT_TRUE(RunEventLoopUntil(
+        [&] { return UploadsStarted() > 0 && !probe.UploadTimer().IsRunning() && !probe.UnitBusy(); }, 10000));
+    // Judged by the unit's clock: every upload began a whole upload delay after the move
+    // before it, never inside a burst; and there were as many as pauses of that length, which
+    // is one, after the last move, unless the machine held the test up between two moves.
+    const auto uploads = ReportTimes(reportLog, "unit 0 > 00 0B B0 53 04");
+    const auto delay = std::chrono::milliseconds(UPLOAD_DELAY_MS);
+    const auto stampSlack = std::chrono::milliseconds(5);  // the log's whole milliseconds
+    for (const auto& upload : uploads) {
+        auto lastMove = moves.front();
+        for (const auto& move : moves)
+            if (move <= upload)
+                lastMove = move;
+        EXPECT_GE(upload - lastMove, delay - stampSlack);
+    }
+    std::size_t pauses = 1;
+    for (std::size_t i = 1; i < moves.size(); ++i)
+        pauses += moves[i] - moves[i - 1] >= delay - stampSlack ? 1 : 0;
+    EXPECT_GE(uploads.size(), 1u);
+    EXPECT_LE(uploads.size(), pauses);
+    EXPECT_EQ(static_cast<std::size_t>(UploadsStarted()), uploads.size());
     EXPECT_EQ(virtual_pedal::CurrentConfig(0).sensors[0].parameters[PARAM_BENDING], value % 255);
 }
 

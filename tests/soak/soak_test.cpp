@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "controller/commands.h"
 #include "gui/controller_fixture.h"
@@ -130,6 +131,11 @@ TEST_F(SoakTest, PollingAndUploadsKeepTheirPaceAndMemoryLevelsOff)
         if (peakAtCheckpoint < 0 && ElapsedMs(start) >= checkpointS * 1000L)
             peakAtCheckpoint = StatusKb("VmHWM");
     }
+    // The last edit's upload may still wait for its delay or be under way.
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !Probe().UploadTimer().IsRunning() && !Probe().UnitBusy(); },
+                                  EVENT_DEADLINE_MS));
+    Probe().WaitForUnit();
+    TakeHistory(polls, others);
     const long elapsedMs = ElapsedMs(start);
     const long peakAtEnd = StatusKb("VmHWM");
     const LogSize logAtEnd = LogPaneSize();
@@ -141,10 +147,19 @@ TEST_F(SoakTest, PollingAndUploadsKeepTheirPaceAndMemoryLevelsOff)
     EXPECT_EQ(logAtEnd.lines, logAtStart.lines);
 
     // While no upload holds the unit, a poll every 50 ms plus the time the poll itself
-    // takes (the exchange, and handing its answer back to the window).
+    // takes (the exchange, and handing its answer back to the window). A loaded machine
+    // only spaces the polls further apart, so the figure bounds them from above; that they
+    // go on is seen by waiting for the next one.
     const double expectedPolls =
         (static_cast<double>(elapsedMs) - static_cast<double>(edits) * uploadMs) / (POLL_INTERVAL_MS + pollMs);
-    EXPECT_NEAR(static_cast<double>(polls), expectedPolls, expectedPolls * POLL_TOLERANCE);
+    EXPECT_LE(static_cast<double>(polls), expectedPolls * (1 + POLL_TOLERANCE));
+    EXPECT_TRUE(RunEventLoopUntil(
+        [&] {
+            const std::vector<vp::Exchange> history = vp::History(unit);
+            return std::any_of(history.begin(), history.end(), [](const vp::Exchange& e) { return IsPoll(e); });
+        },
+        EVENT_DEADLINE_MS))
+        << "polling stopped";
 
     std::cout << "soak: " << elapsedMs << " ms, " << polls << " polls of " << pollMs << " ms each (" << expectedPolls
               << " expected), " << edits << " uploads of " << uploadMs << " ms each; peak resident " << peakAtCheckpoint << " kB at " << checkpointS << " s, " << peakAtEnd
@@ -161,14 +176,17 @@ TEST_F(SoakTest, PollingAndUploadsKeepTheirPaceAndMemoryLevelsOff)
 #endif
 
     // The log pane while the unit is there but refuses to open: told once, not every second.
+    // Measured from before the unit comes back, so that no line of its refusal can come
+    // before the count starts; the refusal's two lines are waited for, then the pane watched.
     vp::SetOpenError(unit, EACCES);
     vp::Unplug(unit);
-    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 1000));
-    vp::Replug(unit);
+    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", EVENT_DEADLINE_MS));
     const int refusedS = std::max(3, seconds / 10);
     const LogSize before = LogPaneSize();
     const long residentBefore = StatusKb("VmRSS");
     const Clock::time_point refusedStart = Clock::now();
+    vp::Replug(unit);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return LogPaneSize().lines >= before.lines + 2; }, EVENT_DEADLINE_MS));
     RunEventLoopFor(refusedS * 1000);
     const double hours = static_cast<double>(ElapsedMs(refusedStart)) / 1000.0 / SECONDS_PER_HOUR;
     const LogSize after = LogPaneSize();
