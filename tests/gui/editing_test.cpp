@@ -166,14 +166,14 @@ TEST_F(EditingTest, TheControllerListFollowsTheMessageKindAndKeepsItsSelection)
 {
     MainFrameProbe probe(frame);
     probe.PickListEntry(ID_MIDI_CC, 7);
+    // The list follows at the window's next user-interface update, when the loop is idle.
     for (int message : {1, 2, 3, 4}) {
         probe.PickListEntry(ID_MIDI_MESSAGE, message);
-        RunEventLoopFor(60);
-        EXPECT_FALSE(probe.List(ID_MIDI_CC)->IsEnabled()) << message;
+        EXPECT_TRUE(RunEventLoopUntil([&] { return !probe.List(ID_MIDI_CC)->IsEnabled(); }, EVENT_DEADLINE_MS))
+            << message;
     }
     probe.PickListEntry(ID_MIDI_MESSAGE, 0);
-    RunEventLoopFor(60);
-    EXPECT_TRUE(probe.List(ID_MIDI_CC)->IsEnabled());
+    EXPECT_TRUE(RunEventLoopUntil([&] { return probe.List(ID_MIDI_CC)->IsEnabled(); }, EVENT_DEADLINE_MS));
     EXPECT_EQ(probe.List(ID_MIDI_CC)->GetSelection(), 7);
     EXPECT_EQ(probe.Sensor().midiCC, 7);
 }
