@@ -20,15 +20,9 @@ namespace {
 
 constexpr const char* JSON_EXTENSION = ".json";
 
-[[noreturn]] void FailWith(const std::string& message)
-{
-    throw CommandFailure(ExitStatus::Failure, message);
-}
+[[noreturn]] void FailWith(const std::string& message) { throw CommandFailure(ExitStatus::Failure, message); }
 
-[[noreturn]] void Fail(const std::string& path, const std::string& why)
-{
-    FailWith(path + ": " + why);
-}
+[[noreturn]] void Fail(const std::string& path, const std::string& why) { FailWith(path + ": " + why); }
 
 // The file's bytes, or a failure in the window's words: a FIFO, a device, a folder or a file
 // larger than PRESET_FILE_LIMIT is refused at once, without waiting and without reading it.

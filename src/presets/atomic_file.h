@@ -11,7 +11,7 @@
 #include <vector>
 
 enum class FileSaveStatus {
-    saved,     // the new contents are on disk under the name
+    saved,       // the new contents are on disk under the name
     readOnly,    // the file's permissions do not let the user write it: left untouched
     notRegular,  // a folder, FIFO, device or socket is at the name: left untouched
                  // (errorCode is EISDIR for a folder, EINVAL otherwise, for a system text)

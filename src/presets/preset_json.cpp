@@ -61,7 +61,8 @@ std::string Quoted(const Json& value)
     if (value.is_object())
         return "{...}";
     if (value.is_string())
-        return Json(Shortened(value.get_ref<const std::string&>())).dump(-1, ' ', false, Json::error_handler_t::replace);
+        return Json(Shortened(value.get_ref<const std::string&>()))
+            .dump(-1, ' ', false, Json::error_handler_t::replace);
     return value.dump();
 }
 
@@ -238,8 +239,8 @@ JsonPresetResult PresetFromJson(const std::string& text)
         return result;
     }
     if (*format != PRESET_JSON_FORMAT) {
-        result.problem = FormatText(Translate("%s: %s is not \"%s\""), JSON_FORMAT_KEY, Quoted(*format).c_str(),
-                                    PRESET_JSON_FORMAT);
+        result.problem =
+            FormatText(Translate("%s: %s is not \"%s\""), JSON_FORMAT_KEY, Quoted(*format).c_str(), PRESET_JSON_FORMAT);
         return result;
     }
     const auto version = document.find(JSON_VERSION_KEY);
@@ -249,8 +250,8 @@ JsonPresetResult PresetFromJson(const std::string& text)
     }
     // A parsed positive whole number is unsigned in nlohmann-json; versions count from 1.
     if (!version->is_number_unsigned() || version->get<unsigned long long>() < 1) {
-        result.problem = FormatText(Translate("%s: %s is not a version number"), JSON_VERSION_KEY,
-                                    Quoted(*version).c_str());
+        result.problem =
+            FormatText(Translate("%s: %s is not a version number"), JSON_VERSION_KEY, Quoted(*version).c_str());
         return result;
     }
     if (version->get<unsigned long long>() > static_cast<unsigned long long>(PRESET_JSON_VERSION)) {

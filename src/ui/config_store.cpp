@@ -173,10 +173,7 @@ ConfigStore::~ConfigStore()
     WriteIfChanged(Report::quiet);
 }
 
-bool ConfigStore::Flush(bool)
-{
-    return WriteIfChanged(Report::logFailure);
-}
+bool ConfigStore::Flush(bool) { return WriteIfChanged(Report::logFailure); }
 
 bool ConfigStore::WriteIfChanged(Report report)
 {

@@ -91,7 +91,8 @@ TEST_F(FileRefusalTest, ATargetThatIsNoWritableRegularFileIsRefusedAndLeftAsItWa
             target.make(path);
             const Entry before = Look(path);
             for (const std::vector<std::string>& args :
-                 {std::vector<std::string>{"backup", path}, std::vector<std::string>{"import", Path("live.json"), "-o", path}}) {
+                 {std::vector<std::string>{"backup", path},
+                  std::vector<std::string>{"import", Path("live.json"), "-o", path}}) {
                 const PedalRun run = Run(args);
                 EXPECT_EQ(run.exitCode, 1) << target.name << " " << args[0];
                 EXPECT_EQ(run.err, path + target.why + "\n") << args[0];
@@ -140,10 +141,7 @@ TEST_F(FileRefusalTest, ASourceThatIsNoPresetSizedRegularFileIsRefusedAtOnce)
     EXPECT_EQ(ReportsWritten(), std::vector<std::string>{});
 }
 
-std::string Nested(std::size_t depth)
-{
-    return std::string(depth, '[') + std::string(depth, ']');
-}
+std::string Nested(std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 // A JSON preset nested 100 000 deep (200 kB) ended import and apply with SIGSEGV. Refused
 // with exit 1: for its size, and, within the size limit, for its depth.
@@ -162,8 +160,9 @@ TEST_F(FileRefusalTest, ADeeplyNestedJsonPresetIsRefusedWithoutACrash_r33)
         {"deep-small.json", ": not a preset: nested deeper than 64 levels"},
     };
     for (const auto& file : files) {
-        for (const std::vector<std::string>& args : {std::vector<std::string>{"import", Path(file.file), "-o", Path("out.mxs")},
-                                                     std::vector<std::string>{"apply", Path(file.file)}}) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"import", Path(file.file), "-o", Path("out.mxs")},
+              std::vector<std::string>{"apply", Path(file.file)}}) {
             const PedalRun run = Run(args);
             EXPECT_EQ(run.exitCode, 1) << file.file << " " << args[0];
             EXPECT_EQ(run.err, Path(file.file) + file.why + "\n");

@@ -110,7 +110,8 @@ TEST_F(BackupTest, ReplacesTheFileALinkNamesAndKeepsTheLinkAndTheMode)
     EXPECT_EQ(real.st_mode & 0777, 0640u);
     EXPECT_EQ(DecodeMxs(ReadFile(Path("real.mxs"))), Records(DistinctRecord()));
     for (const auto& entry : std::filesystem::directory_iterator(home))
-        EXPECT_EQ(entry.path().filename().string().find("real.mxs."), std::string::npos) << "left behind: " << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find("real.mxs."), std::string::npos)
+            << "left behind: " << entry.path();
 }
 
 TEST_F(BackupTest, AFolderThatCannotBeWrittenFailsWithTheReasonAndWritesNothing)

@@ -29,10 +29,7 @@ std::string ReadText(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // The log's messages while it lives, in place of the harness's target.
 class LogCapture final : public wxLog {
@@ -141,8 +138,9 @@ TEST_F(ConfigStoreFileTest, AnUnreadableFileGetsOneLogLineAndIsLeftAlone)
     LogCapture log;
     const long style = PrepareUserConfigFile();
     EXPECT_EQ(style & (wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE), 0);
-    const std::string line = "Configuration file " + file.string() + " cannot be read (Too many levels of symbolic links): "
-                             "settings are not kept";
+    const std::string line = "Configuration file " + file.string() +
+        " cannot be read (Too many levels of symbolic links): "
+        "settings are not kept";
     EXPECT_TRUE(RunEventLoopUntil([&] { return !log.messages.empty(); }, 10000));
     EXPECT_EQ(log.messages, std::vector<std::string>{line});
     {

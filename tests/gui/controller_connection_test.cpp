@@ -141,7 +141,7 @@ TEST_F(ConnectionTest, UnplugWhilePollingDisconnectsAndReplugReconnectsWithTheUn
 TEST_F(ConnectionTest, PollWithoutReplyIsADisconnection)
 {
     vp::SetRepliesDropped(unit, true);
-    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 500));
+    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", EVENT_DEADLINE_MS));
     EXPECT_EQ(StatusText(frame, 1), "Controller disconnected");
     EXPECT_EQ(Probe().Device(), nullptr);
     EXPECT_EQ(vp::OpenHandles(unit), 0);
@@ -159,7 +159,7 @@ TEST_F(ConnectionTest, DisconnectionLeavesMakePermanentAsItWas)
             const std::vector<std::string> all = Messages();
             return std::find(all.begin(), all.end(), "Controller disconnected") != all.end();
         },
-        700));
+        EVENT_DEADLINE_MS));
     EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled());
 }
 
@@ -185,11 +185,11 @@ TEST_F(NoUnitAtStartTest, WaitsQuietlyThenConnectsAndAdoptsTheUnitsSettings)
 
     // An edit without a unit: the upload finds none, and the edit is not kept for later.
     Probe().DragSlider(0, 50);
-    ASSERT_TRUE(WaitForLastMessage("Error communicating with controller: No controllers found", 600));
+    ASSERT_TRUE(WaitForLastMessage("Error communicating with controller: No controllers found", EVENT_DEADLINE_MS));
     // A retry that finds nothing changes neither log nor status, but recomputes the
     // curve from the sliders: a slider set without an event is picked up.
     Probe().Slider(1)->SetValue(40);
-    ASSERT_TRUE(RunEventLoopUntil([&] { return Probe().Sensor().parameters[1] == 40; }, 1100));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return Probe().Sensor().parameters[1] == 40; }, EVENT_DEADLINE_MS));
     EXPECT_EQ(StatusText(frame, 1), "No controller detected");
     EXPECT_EQ(Messages().back(), "Error communicating with controller: No controllers found");
 
@@ -197,8 +197,8 @@ TEST_F(NoUnitAtStartTest, WaitsQuietlyThenConnectsAndAdoptsTheUnitsSettings)
     vp::SetPermanentConfig(unit, StoredConfig());
     vp::SetPedalPresent(unit, false);
     // The edits made while no unit was there give way to its stored settings, and that is said.
-    ASSERT_TRUE(
-        WaitForLastMessage("Settings stored in Late pedal replace the changes made while it was away", 1300));
+    ASSERT_TRUE(WaitForLastMessage("Settings stored in Late pedal replace the changes made while it was away",
+                                   EVENT_DEADLINE_MS));
     EXPECT_EQ(Messages()[Messages().size() - 2], "Late pedal connected");
     EXPECT_EQ(StatusText(frame, 1), "Late pedal connected");
     EXPECT_FALSE(Probe().MakePermanentButton()->IsEnabled());
@@ -299,7 +299,7 @@ TEST_F(OpenFailureAtStartTest, LogsTheFailureThenWaits)
     EXPECT_EQ(Messages(), messages);
 
     vp::SetOpenError(unit, 0);
-    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", 1300));
+    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", EVENT_DEADLINE_MS));
     const std::vector<std::string> now = Messages();
     EXPECT_EQ(now[now.size() - 2].rfind(NAME + " opened after ", 0), 0u) << now[now.size() - 2];
 }
@@ -327,12 +327,12 @@ TEST_F(ReadBackFailureTest, ClosesTheUnitLogsOnceAndRetriesEverySecond)
 
     // The next attempt, a second later, fails the same way without a word.
     const std::size_t reportsBefore = vp::History(unit).size();
-    ASSERT_TRUE(RunEventLoopUntil([&] { return vp::History(unit).size() > reportsBefore; }, 1300));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return vp::History(unit).size() > reportsBefore; }, EVENT_DEADLINE_MS));
     RunEventLoopFor(200);
     EXPECT_EQ(Messages(), messages);
 
     vp::SetRepliesDropped(unit, false);
-    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", 1300));
+    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", EVENT_DEADLINE_MS));
     const std::vector<std::string> now = Messages();
     EXPECT_EQ(now[now.size() - 2].rfind(NAME + " answered after ", 0), 0u) << now[now.size() - 2];
     EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
@@ -423,7 +423,7 @@ TEST_F(TwoUnitsTest, CancelIsNotAskedAgainUntilTheUnitsChangeAndTheChoiceIsRemem
     vp::SetPedalPresent(third, false);
     Shown shown;
     PickInNextDialog(1, &shown);
-    ASSERT_TRUE(WaitForLastMessage("Right pedal connected", 1300));
+    ASSERT_TRUE(WaitForLastMessage("Right pedal connected", EVENT_DEADLINE_MS));
     EXPECT_EQ(shown.choices, (std::vector<std::string>{"Left pedal", "Right pedal", "Spare pedal"}));
     EXPECT_EQ(vp::OpenHandles(unit), 1);
     EXPECT_EQ(vp::OpenHandles(first), 0);
@@ -433,11 +433,11 @@ TEST_F(TwoUnitsTest, CancelIsNotAskedAgainUntilTheUnitsChangeAndTheChoiceIsRemem
     EXPECT_EQ(Probe().Config().Read(LAST_UNIT_KEY, wxString()).utf8_string(),
               "serial:" + UnitSession::Enumerate()[static_cast<std::size_t>(unit)].serial);
     vp::Unplug(unit);
-    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 700));
+    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", EVENT_DEADLINE_MS));
     vp::Replug(unit);
     {
         CancelEveryDialog dialogs;
-        ASSERT_TRUE(WaitForLastMessage("Right pedal connected", 1300));
+        ASSERT_TRUE(WaitForLastMessage("Right pedal connected", EVENT_DEADLINE_MS));
         EXPECT_EQ(dialogs.shown, 0) << "the remembered unit was asked about";
     }
 
@@ -534,7 +534,7 @@ TEST_F(ConnectionTest, TrackTimerClearsTheMarker)
     plot->SetMarker(10, 0.5f, 0);
     ASSERT_TRUE(plot->IsMarkerShown(0));
     Probe().TrackTimer().StartOnce(20);
-    EXPECT_TRUE(RunEventLoopUntil([&] { return !plot->IsMarkerShown(0); }, 300));
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !plot->IsMarkerShown(0); }, EVENT_DEADLINE_MS));
 }
 
 }  // namespace

@@ -233,7 +233,7 @@ TEST_F(EditHistoryTest, RevertTakesTheStoredSettingsAndTooltipsNameWhatDiffers)
     Undo();
     ASSERT_EQ(probe.Slider(PARAM_MIDI_MAX)->GetValue(), 3);
     probe.Command(wxEVT_BUTTON, ID_MAKE_PERMANENT);
-    ASSERT_TRUE(WaitForLastMessage("Permanent changes successful", 2000));
+    ASSERT_TRUE(WaitForLastMessage("Permanent changes successful", EVENT_DEADLINE_MS));
     EXPECT_FALSE(probe.MenuEnabled(ID_REVERT_TO_STORED));
     EXPECT_EQ(toolTip(probe.Slider(PARAM_MIDI_MAX)).find("Stored in the unit"), std::string::npos);
     probe.DragSlider(PARAM_MIDI_MAX, 9);

@@ -10,8 +10,8 @@
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
 #include "support/report_log_times.h"
-#include "ui/supervision_timing.h"
 #include "ui/midi_validator.h"
+#include "ui/supervision_timing.h"
 #include "virtual_pedal.h"
 
 namespace {
@@ -54,8 +54,9 @@ TEST_F(EditingTest, ABurstOfSliderMovesGivesOneUploadAfterTheLast)
         moves.push_back(std::chrono::system_clock::now());
         RunEventLoopFor(40);
     }
-    ASSERT_TRUE(RunEventLoopUntil(
-        [&] { return UploadsStarted() > 0 && !probe.UploadTimer().IsRunning() && !probe.UnitBusy(); }, 10000));
+    ASSERT_TRUE(
+        RunEventLoopUntil([&] { return UploadsStarted() > 0 && !probe.UploadTimer().IsRunning() && !probe.UnitBusy(); },
+                          EVENT_DEADLINE_MS));
     // Judged by the unit's clock: every upload began a whole upload delay after the move
     // before it, never inside a burst; and there were as many as pauses of that length, which
     // is one, after the last move, unless the machine held the test up between two moves.
@@ -90,7 +91,8 @@ TEST_F(EditingTest, AListChoiceUploadsAndEnablesMakePermanentWithoutMarkingTheTi
     EXPECT_TRUE(probe.MakePermanentButton()->IsEnabled());
     EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller - Live");
     EXPECT_EQ(probe.Sensor().curveTable, curveBefore);
-    ASSERT_TRUE(RunEventLoopUntil([] { return virtual_pedal::CurrentConfig(0).sensors[0].channel == 4; }, 2000));
+    ASSERT_TRUE(
+        RunEventLoopUntil([] { return virtual_pedal::CurrentConfig(0).sensors[0].channel == 4; }, EVENT_DEADLINE_MS));
     EXPECT_EQ(UploadsStarted(), 1);
 }
 
@@ -280,7 +282,7 @@ TEST_F(OutOfRangeReadBackTest, ListsShowNoSelectionAndTheValuesSurviveOtherChoic
             const virtual_pedal::UnitConfig current = virtual_pedal::CurrentConfig(0);
             return current.sensors[0].controller == 200 && current.sensors[0].channel == 20;
         },
-        2000));
+        EVENT_DEADLINE_MS));
 
     // The user's own choice replaces the value as usual.
     probe.PickListEntry(ID_MIDI_CC, 11);

@@ -36,7 +36,8 @@ TEST_F(ResponsiveWindowTest, ADragThroughSeveralUploadsIsFollowedAndTheNewestSet
         // Pauses until an upload has started now and then, so that the next movements come
         // mid-upload (whatever the machine's load; an upload takes about half a second).
         if (value % 3 == 0)
-            ASSERT_TRUE(RunEventLoopUntil([&] { return !Probe().UploadTimer().IsRunning() && Probe().UnitBusy(); }, 10000));
+            ASSERT_TRUE(RunEventLoopUntil([&] { return !Probe().UploadTimer().IsRunning() && Probe().UnitBusy(); },
+                                          EVENT_DEADLINE_MS));
         else
             RunEventLoopFor(20);
     }
@@ -44,8 +45,10 @@ TEST_F(ResponsiveWindowTest, ADragThroughSeveralUploadsIsFollowedAndTheNewestSet
 
     // After the last movement: its upload follows, and the unit ends with it.
     ASSERT_TRUE(RunEventLoopUntil(
-        [&] { return !Probe().UnitBusy() && !Probe().UploadTimer().IsRunning() &&
-                     vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING] == value; },
+        [&] {
+            return !Probe().UnitBusy() && !Probe().UploadTimer().IsRunning() &&
+                vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING] == value;
+        },
         10000));
     // Every upload went out whole and in one piece: no poll inside one.
     const std::vector<vp::Exchange> history = vp::History(unit);

@@ -31,14 +31,16 @@ inline std::vector<LoggedLine> ReadReportLog(const std::string& path)
         local.tm_year -= 1900;
         local.tm_mon -= 1;
         local.tm_isdst = -1;
-        const auto time = std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(millis);
+        const auto time =
+            std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(millis);
         lines.push_back({time, line.substr(static_cast<std::size_t>(consumed))});
     }
     return lines;
 }
 
 // When the reports starting with `prefix` ("unit 0 > 00 0B B0 53 04") were written.
-inline std::vector<std::chrono::system_clock::time_point> ReportTimes(const std::string& path, const std::string& prefix)
+inline std::vector<std::chrono::system_clock::time_point> ReportTimes(const std::string& path,
+                                                                      const std::string& prefix)
 {
     std::vector<std::chrono::system_clock::time_point> times;
     for (const LoggedLine& line : ReadReportLog(path))

@@ -6,8 +6,8 @@
 #include <sys/sysmacros.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -146,7 +146,9 @@ TEST_F(AtomicFileTest, AFullDiskKeepsTheOldFile)
         const fs::path folder = dir / (inPlace ? "fixed" : "open");
         fs::create_directory(folder);
         const fs::path path = folder / "file";
-        { std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(old.data()), 3); }
+        {
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(old.data()), 3);
+        }
         if (inPlace)
             chmod(folder.c_str(), 0555);
         FileSaveResult result;
