@@ -57,24 +57,23 @@ TEST_F(EditingTest, ABurstOfSliderMovesGivesOneUploadAfterTheLast)
     ASSERT_TRUE(
         RunEventLoopUntil([&] { return UploadsStarted() > 0 && !probe.UploadTimer().IsRunning() && !probe.UnitBusy(); },
                           EVENT_DEADLINE_MS));
-    // Judged by the unit's clock: every upload began a whole upload delay after the move
-    // before it, never inside a burst; and there were as many as pauses of that length, which
-    // is one, after the last move, unless the machine held the test up between two moves.
+    // Judged by the unit's clock. A move that no other follows within the upload delay ends
+    // a burst: the last one, or one before a pause the machine's load forced on the test.
+    // Each upload needs a burst's end of its own, and begins at least the delay after it
+    // (the n-th upload after the n-th end); so on a quiet machine there is one upload, after
+    // the last move. The first report may be written after the next move: the worker is a
+    // thread of its own.
     const auto uploads = ReportTimes(reportLog, "unit 0 > 00 0B B0 53 04");
     const auto delay = std::chrono::milliseconds(UPLOAD_DELAY_MS);
     const auto stampSlack = std::chrono::milliseconds(5);  // the log's whole milliseconds
-    for (const auto& upload : uploads) {
-        auto lastMove = moves.front();
-        for (const auto& move : moves)
-            if (move <= upload)
-                lastMove = move;
-        EXPECT_GE(upload - lastMove, delay - stampSlack);
-    }
-    std::size_t pauses = 1;
-    for (std::size_t i = 1; i < moves.size(); ++i)
-        pauses += moves[i] - moves[i - 1] >= delay - stampSlack ? 1 : 0;
-    EXPECT_GE(uploads.size(), 1u);
-    EXPECT_LE(uploads.size(), pauses);
+    std::vector<std::chrono::system_clock::time_point> burstEnds;
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        if (i + 1 == moves.size() || moves[i + 1] - moves[i] >= delay - stampSlack)
+            burstEnds.push_back(moves[i]);
+    ASSERT_GE(uploads.size(), 1u);
+    ASSERT_LE(uploads.size(), burstEnds.size()) << "an upload began inside a burst of moves";
+    for (std::size_t n = 0; n < uploads.size(); ++n)
+        EXPECT_GE(uploads[n] - burstEnds[n], delay - stampSlack) << "upload " << n << " came early";
     EXPECT_EQ(static_cast<std::size_t>(UploadsStarted()), uploads.size());
     EXPECT_EQ(virtual_pedal::CurrentConfig(0).sensors[0].parameters[PARAM_BENDING], value % 255);
 }

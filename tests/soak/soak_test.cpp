@@ -198,7 +198,8 @@ TEST_F(SoakTest, PollingAndUploadsKeepTheirPaceAndMemoryLevelsOff)
     std::cout << "soak: log pane while the unit refuses to open: " << (after.lines - before.lines) / hours
               << " lines and " << (after.bytes - before.bytes) / hours << " bytes per hour; resident "
               << (StatusKb("VmRSS") - residentBefore) / hours << " kB per hour" << std::endl;
-    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+    // Supervision goes on: its timer is armed again after each attempt (not while one runs).
+    EXPECT_TRUE(RunEventLoopUntil([&] { return Probe().PollTimer().IsRunning(); }, EVENT_DEADLINE_MS));
 }
 
 }  // namespace
