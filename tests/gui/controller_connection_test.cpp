@@ -29,7 +29,7 @@ TEST_F(ConnectionTest, OneUnitAtStartUpConnectsWithoutAskingAndReadsItsSettingsB
     EXPECT_EQ(StatusText(frame, 1), NAME + " connected");
     EXPECT_FALSE(Probe().MakePermanentButton()->IsEnabled());
     Probe().WaitForUnit();  // a poll may be under way
-    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+    EXPECT_TRUE(PollTimerArmed());
 
     // The read-back, byte for byte, and nothing uploaded.
     EXPECT_EQ(ReportsWithoutPolls(unit), ExpectedReadBack());
@@ -116,7 +116,7 @@ TEST_F(ConnectionTest, UnplugWhilePollingDisconnectsAndReplugReconnectsWithTheUn
     ASSERT_TRUE(WaitForLastMessage("Controller disconnected", EVENT_DEADLINE_MS));
     EXPECT_EQ(StatusText(frame, 1), "Controller disconnected");
     EXPECT_EQ(Probe().Device(), nullptr);
-    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+    EXPECT_TRUE(PollTimerArmed());
     EXPECT_EQ(vp::OpenHandles(unit), 0);
 
     // Retries that find nothing say nothing.
@@ -135,7 +135,7 @@ TEST_F(ConnectionTest, UnplugWhilePollingDisconnectsAndReplugReconnectsWithTheUn
     const std::vector<vp::Report> reports = ReportsWithoutPolls(unit);
     ASSERT_GE(reports.size(), 9u);
     EXPECT_EQ(std::vector<vp::Report>(reports.begin(), reports.begin() + 9), ExpectedReadBack());
-    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+    EXPECT_TRUE(PollTimerArmed());
 }
 
 TEST_F(ConnectionTest, PollWithoutReplyIsADisconnection)
@@ -145,7 +145,7 @@ TEST_F(ConnectionTest, PollWithoutReplyIsADisconnection)
     EXPECT_EQ(StatusText(frame, 1), "Controller disconnected");
     EXPECT_EQ(Probe().Device(), nullptr);
     EXPECT_EQ(vp::OpenHandles(unit), 0);
-    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+    EXPECT_TRUE(PollTimerArmed());
 }
 
 TEST_F(ConnectionTest, DisconnectionLeavesMakePermanentAsItWas)
@@ -181,7 +181,7 @@ TEST_F(NoUnitAtStartTest, WaitsQuietlyThenConnectsAndAdoptsTheUnitsSettings)
     EXPECT_EQ(Messages(), (std::vector<std::string>{WELCOME, Messages()[1], "Waiting for controller..."}));
     EXPECT_EQ(StatusText(frame, 1), "No controller detected");
     EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled());
-    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+    EXPECT_TRUE(PollTimerArmed());
 
     // An edit without a unit: the upload finds none, and the edit is not kept for later.
     Probe().DragSlider(0, 50);
@@ -415,7 +415,7 @@ TEST_F(TwoUnitsTest, CancelIsNotAskedAgainUntilTheUnitsChangeAndTheChoiceIsRemem
         CancelEveryDialog dialogs;
         RunEventLoopFor(2200);
         EXPECT_EQ(dialogs.shown, 0) << "asked again about the same units";
-        EXPECT_TRUE(Probe().PollTimer().IsRunning());
+        EXPECT_TRUE(PollTimerArmed());
     }
 
     // A third unit: the set changed, so the question comes back; the user picks the right one.
@@ -447,7 +447,7 @@ TEST_F(TwoUnitsTest, CancelIsNotAskedAgainUntilTheUnitsChangeAndTheChoiceIsRemem
     EXPECT_EQ(Messages().back(), "Left pedal connected");
     EXPECT_EQ(vp::OpenHandles(first), 1);
     EXPECT_EQ(vp::OpenHandles(unit), 0);
-    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+    EXPECT_TRUE(PollTimerArmed());
 }
 
 // Two units that cannot be opened (the usual case without the udev rule): one question,

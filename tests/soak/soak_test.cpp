@@ -130,6 +130,8 @@ TEST_F(SoakTest, PollingAndUploadsKeepTheirPaceAndMemoryLevelsOff)
             ++edits;
         }
         RunEventLoopFor(STEP_MS);
+        // Read and cleared between exchanges: one written meanwhile would be cleared uncounted.
+        ASSERT_TRUE(RunEventLoopUntil([&] { return !Probe().UnitBusy(); }, EVENT_DEADLINE_MS));
         TakeHistory(polls, others);
         if (peakAtCheckpoint < 0 && ElapsedMs(start) >= checkpointS * 1000L)
             peakAtCheckpoint = StatusKb("VmHWM");
