@@ -248,6 +248,8 @@ TEST_F(NoUnitAtStartTest, OpenFailureIsLoggedOnceWithAHintOnlyForPermission)
 // and the log pane keeps its bound.
 TEST_F(NoUnitAtStartTest, ALongRefusalIsToldWhenItStartsAndWhenItEnds)
 {
+    // Supervision's own attempt, should one be under way, ends first: it would count.
+    Probe().WaitForUnit();
     unit = vp::AddUnit();
     vp::SetPermanentConfig(unit, StoredConfig());
     vp::SetOpenError(unit, EBUSY);
