@@ -12,8 +12,11 @@
 
 ExitStatus RunApply(const UnitSelector& selector, const std::string& file, bool permanent)
 {
-    // The file first: a bad file must not cost the unit its current configuration.
-    const SensorArray settings = SettingsForUpload(ReadPresetFile(file));
+    // The file first: a bad file must not cost the unit its current configuration. A script
+    // has no window to warn it of numbers the unit would store mangled.
+    const PresetRecords records = ReadPresetFile(file);
+    RefuseValuesOutOfRange(file, records);
+    const SensorArray settings = SettingsForUpload(records);
 
     HeldUnit unit(selector);
     const std::string name = UnitName(unit.Info());

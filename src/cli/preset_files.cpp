@@ -1,47 +1,46 @@
-// Reading, converting and writing preset files for brk-pedal.
+// Reading, converting and writing preset files for brk-pedal, through the preset file I/O
+// the window uses: the same files are refused for the same reasons.
 #include "cli/preset_files.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <stdexcept>
 
-#include "cli/atomic_file.h"
 #include "cli/command_failure.h"
 #include "curve/curve.h"
+#include "presets/atomic_file.h"
 #include "presets/preset_cipher.h"
+#include "presets/preset_file.h"
 #include "presets/preset_json.h"
 #include "util/translation.h"
 
 namespace {
 
 constexpr const char* JSON_EXTENSION = ".json";
-// Far more than any preset; a bigger file is refused before it fills the memory.
-constexpr std::size_t PRESET_FILE_LIMIT = 1 << 20;
 
+[[noreturn]] void FailWith(const std::string& message) { throw CommandFailure(ExitStatus::Failure, message); }
 
-[[noreturn]] void Fail(const std::string& path, const std::string& why)
-{
-    throw CommandFailure(ExitStatus::Failure, path + ": " + why);
-}
+[[noreturn]] void Fail(const std::string& path, const std::string& why) { FailWith(path + ": " + why); }
 
+// The file's bytes, or a failure in the window's words: a FIFO, a device, a folder or a file
+// larger than PRESET_FILE_LIMIT is refused at once, without waiting and without reading it.
 std::string ReadWholeFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        Fail(path, std::strerror(errno));
-    // One byte more than the limit tells a file at the limit from a bigger one.
-    std::string contents(PRESET_FILE_LIMIT + 1, '\0');
-    in.read(contents.data(), static_cast<std::streamsize>(contents.size()));
-    if (in.bad())
-        Fail(path, std::strerror(errno));
-    contents.resize(static_cast<std::size_t>(in.gcount()));
-    if (contents.size() > PRESET_FILE_LIMIT)
-        Fail(path, Translate("too large for a preset"));
-    return contents;
+    const PresetFileBytes file = ReadPresetFileBytes(path);
+    switch (file.status) {
+    case PresetReadStatus::ok:
+        return std::string(file.bytes.begin(), file.bytes.end());
+    case PresetReadStatus::notRegular:
+        FailWith(FormatText(Translate("%s is not a regular file"), path.c_str()));
+    case PresetReadStatus::tooLarge:
+        FailWith(FormatText(Translate("%s is larger than %zu KiB"), path.c_str(), PRESET_FILE_LIMIT / 1024));
+    case PresetReadStatus::openFailed:
+    case PresetReadStatus::readFailed:
+        break;
+    }
+    Fail(path, std::strerror(file.errorCode));
 }
 
 // The prefix only makes equal presets encipher differently; it needs no strength.
@@ -87,6 +86,14 @@ PresetRecords ReadPresetFile(const std::string& path)
     return preset.records;
 }
 
+void RefuseValuesOutOfRange(const std::string& path, const PresetRecords& records)
+{
+    // A .mxs file's checksum says nothing of its numbers: a crafted one may hold any.
+    for (const PresetRecord& record : records)
+        if (const PresetJsonProblem problem = ValidatePresetRecord(record); !problem.empty())
+            Fail(path, problem);
+}
+
 std::string PresetDocument(const PresetRecords& records, bool json)
 {
     if (json)
@@ -104,8 +111,18 @@ void WritePresetFile(const std::string& path, const PresetRecords& records)
         // TRANSLATORS: followed by the setting's problem.
         Fail(path, FormatText(Translate("cannot be written as JSON: %s"), invalid.what()));
     }
-    if (const auto failure = WriteFileAtomically(path, document))
-        throw CommandFailure(ExitStatus::Failure, *failure);
+    const FileSaveResult saved = SaveFileContents(path, std::vector<uint8_t>(document.begin(), document.end()));
+    switch (saved.status) {
+    case FileSaveStatus::saved:
+        return;
+    case FileSaveStatus::readOnly:
+        FailWith(FormatText(Translate("%s is read-only"), path.c_str()));
+    case FileSaveStatus::notRegular:
+        FailWith(FormatText(Translate("%s is not a regular file"), path.c_str()));
+    case FileSaveStatus::failed:
+        break;
+    }
+    Fail(path, std::strerror(saved.errorCode));
 }
 
 SensorArray SettingsForUpload(const PresetRecords& records)

@@ -1,6 +1,7 @@
 #pragma once
 // Preset files as brk-pedal reads and writes them: enciphered .mxs files, or JSON presets
-// when the name ends in ".json". Failures throw CommandFailure naming the file.
+// when the name ends in ".json". Failures throw CommandFailure naming the file. The bytes
+// go through the window's own reader and writer (presets/preset_file.h, atomic_file.h).
 
 #include <string>
 
@@ -13,6 +14,10 @@ bool IsJsonPresetName(const std::string& path);
 // The records of a .mxs file, or of a JSON preset when the name ends in ".json".
 PresetRecords ReadPresetFile(const std::string& path);
 
+// Refuses records with a field outside what the window can show and the unit accepts,
+// naming the file and the first such field, as a JSON preset's reading does.
+void RefuseValuesOutOfRange(const std::string& path, const PresetRecords& records);
+
 // The records of a JSON preset, whatever the file's name.
 PresetRecords ReadJsonPresetFile(const std::string& path);
 
@@ -21,6 +26,7 @@ PresetRecords ReadJsonPresetFile(const std::string& path);
 std::string PresetDocument(const PresetRecords& records, bool json);
 
 // Writes the records atomically, as JSON when the name ends in ".json", otherwise as .mxs.
+// What is at the name must be a writable regular file, or nothing.
 void WritePresetFile(const std::string& path, const PresetRecords& records);
 
 // The records as the window would send them: defaults, the record's fields, and the curve

@@ -157,12 +157,23 @@ FileSaveResult ReplaceByRename(const std::string& target, const struct stat* exi
 // is. Its old contents are held in memory and written back when the new ones do not fit.
 FileSaveResult RewriteInPlace(const std::string& target, const std::vector<uint8_t>& bytes)
 {
-    const int fd = open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    // Without waiting, and only a regular file: something else may have taken the name
+    // since it was looked at, and opening a FIFO would wait for a reader.
+    const int fd = open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return Failure(errno);
     struct stat info {};
     std::vector<uint8_t> old;
-    if (fstat(fd, &info) != 0 || !ReadWhole(fd, static_cast<std::size_t>(info.st_size), old)) {
+    if (fstat(fd, &info) != 0) {
+        const int errorCode = errno;
+        close(fd);
+        return Failure(errorCode);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        close(fd);
+        return {FileSaveStatus::notRegular, S_ISDIR(info.st_mode) ? EISDIR : EINVAL};
+    }
+    if (!ReadWhole(fd, static_cast<std::size_t>(info.st_size), old)) {
         const int errorCode = errno;
         close(fd);
         return Failure(errorCode);
@@ -231,7 +242,7 @@ FileSaveResult SaveFileContents(const std::string& path, const std::vector<uint8
     if (!exists && errno != ENOENT)
         return Failure(errno);
     if (exists && !S_ISREG(existing.st_mode))
-        return Failure(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
+        return {FileSaveStatus::notRegular, S_ISDIR(existing.st_mode) ? EISDIR : EINVAL};
     if (exists && !PermissionsAllowWriting(existing, uid, groups))
         return {FileSaveStatus::readOnly, 0};
 

@@ -11,9 +11,11 @@
 #include <vector>
 
 enum class FileSaveStatus {
-    saved,     // the new contents are on disk under the name
-    readOnly,  // the file's permissions do not let the user write it: left untouched
-    failed,    // a system call failed (errorCode tells which error): the old contents are kept
+    saved,       // the new contents are on disk under the name
+    readOnly,    // the file's permissions do not let the user write it: left untouched
+    notRegular,  // a folder, FIFO, device or socket is at the name: left untouched
+                 // (errorCode is EISDIR for a folder, EINVAL otherwise, for a system text)
+    failed,      // a system call failed (errorCode tells which error): the old contents are kept
 };
 
 struct FileSaveResult {
@@ -31,7 +33,8 @@ bool PermissionsAllowWriting(const struct stat& info, uid_t uid, const std::vect
 // exist yet). The path itself when it is no link.
 std::string ResolveLinks(const std::string& path);
 
-// Writes `bytes` as the file at `path`. Normally into a new file in the target's folder,
+// Writes `bytes` as the file at `path`; what is at the name must be a regular file or
+// nothing (a link to a device stays a device: nothing replaces it). Normally into a new file in the target's folder,
 // flushed to disk and renamed over the target in one step, with the target's permission
 // bits. When the folder may not be written but the file may, the file is rewritten in place
 // and, should that fail, its old contents are written back.

@@ -13,6 +13,58 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int FIRST_CHANNEL = 1;  // the window counts channels from 1; the record from 0
+// Longer strings are cut in a problem's text: the line names the field, not the file.
+constexpr std::size_t QUOTED_STRING_LIMIT = 40;
+
+// Whether brackets and braces outside strings nest deeper than `limit` anywhere in `text`.
+// A malformed text may pass: the parser then refuses it, with the nesting known bounded.
+bool NestsDeeperThan(const std::string& text, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// The start of a long text, cut at a character's start (so that it stays UTF-8) and marked.
+std::string Shortened(const std::string& text)
+{
+    if (text.size() <= QUOTED_STRING_LIMIT)
+        return text;
+    std::size_t end = QUOTED_STRING_LIMIT;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end) + "...";
+}
+
+// A value as a problem's text quotes it: numbers, booleans and null as written, a string
+// cut short, an array or object as "[...]" or "{...}" (a value may be arbitrarily large).
+std::string Quoted(const Json& value)
+{
+    if (value.is_array())
+        return "[...]";
+    if (value.is_object())
+        return "{...}";
+    if (value.is_string())
+        return Json(Shortened(value.get_ref<const std::string&>()))
+            .dump(-1, ' ', false, Json::error_handler_t::replace);
+    return value.dump();
+}
 
 std::string Outside(const char* key, const std::string& value, int low, int high)
 {
@@ -60,7 +112,7 @@ public:
         }
         const Json& value = document.at(key);
         if (!value.is_number_integer()) {
-            problem = FormatText(Translate("%s: %s is not a whole number"), key, value.dump().c_str());
+            problem = FormatText(Translate("%s: %s is not a whole number"), key, Quoted(value).c_str());
             return 0;
         }
         // Compared without conversion, so that a number too big for any integer type is
@@ -70,7 +122,7 @@ public:
                                        static_cast<long long>(value.get<unsigned long long>()) >= low
                                  : value.get<long long>() >= low && value.get<long long>() <= high;
         if (!inRange) {
-            problem = Outside(key, value.dump(), low, high);
+            problem = Outside(key, Quoted(value), low, high);
             return 0;
         }
         return static_cast<int32_t>(value.get<long long>());
@@ -90,7 +142,7 @@ public:
         const int index = value.is_string() ? IndexOf(entries, value.get<std::string>()) : -1;
         if (index < 0)
             // TRANSLATORS: a field, its value and the values allowed, as the file writes them.
-            problem = FormatText(Translate("%s: %s is not one of %s"), key, value.dump().c_str(),
+            problem = FormatText(Translate("%s: %s is not one of %s"), key, Quoted(value).c_str(),
                                  EntriesText(entries).c_str());
         return index < 0 ? 0 : index;
     }
@@ -159,6 +211,11 @@ std::string PresetToJson(const PresetRecords& records)
 JsonPresetResult PresetFromJson(const std::string& text)
 {
     JsonPresetResult result;
+    if (NestsDeeperThan(text, PRESET_JSON_MAX_DEPTH)) {
+        // TRANSLATORS: the most levels of brackets and braces a JSON preset may nest.
+        result.problem = FormatText(Translate("not a preset: nested deeper than %d levels"), PRESET_JSON_MAX_DEPTH);
+        return result;
+    }
     Json document;
     try {
         document = Json::parse(text);
@@ -182,8 +239,8 @@ JsonPresetResult PresetFromJson(const std::string& text)
         return result;
     }
     if (*format != PRESET_JSON_FORMAT) {
-        result.problem = FormatText(Translate("%s: %s is not \"%s\""), JSON_FORMAT_KEY, format->dump().c_str(),
-                                    PRESET_JSON_FORMAT);
+        result.problem =
+            FormatText(Translate("%s: %s is not \"%s\""), JSON_FORMAT_KEY, Quoted(*format).c_str(), PRESET_JSON_FORMAT);
         return result;
     }
     const auto version = document.find(JSON_VERSION_KEY);
@@ -193,8 +250,8 @@ JsonPresetResult PresetFromJson(const std::string& text)
     }
     // A parsed positive whole number is unsigned in nlohmann-json; versions count from 1.
     if (!version->is_number_unsigned() || version->get<unsigned long long>() < 1) {
-        result.problem = FormatText(Translate("%s: %s is not a version number"), JSON_VERSION_KEY,
-                                    version->dump().c_str());
+        result.problem =
+            FormatText(Translate("%s: %s is not a version number"), JSON_VERSION_KEY, Quoted(*version).c_str());
         return result;
     }
     if (version->get<unsigned long long>() > static_cast<unsigned long long>(PRESET_JSON_VERSION)) {
@@ -204,7 +261,7 @@ JsonPresetResult PresetFromJson(const std::string& text)
     }
     for (const auto& item : document.items()) {
         if (!IsKnownKey(item.key())) {
-            result.problem = FormatText(Translate("%s: unknown field"), item.key().c_str());
+            result.problem = FormatText(Translate("%s: unknown field"), Shortened(item.key()).c_str());
             return result;
         }
     }

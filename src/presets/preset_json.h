@@ -20,6 +20,9 @@
 #include "presets/preset_format.h"
 
 constexpr const char* PRESET_JSON_FORMAT = "brk-midi-pedal-preset";
+// A preset is one object of numbers and strings; a document nested deeper than this is
+// refused before anything walks it (printing a deep value recurses once per level).
+constexpr int PRESET_JSON_MAX_DEPTH = 64;
 constexpr int PRESET_JSON_VERSION = 1;
 
 // The field names, in the order written; the parameters' names in slider order.
@@ -55,7 +58,9 @@ struct JsonPresetResult {
     PresetJsonProblem problem;
 };
 
-// Reads and validates a document. A newer version is refused before its fields are looked
+// Reads and validates a document. One nested deeper than PRESET_JSON_MAX_DEPTH is refused
+// before it is parsed; a problem quotes a number or a short string, never a whole value. A
+// newer version is refused before its fields are looked
 // at, with the window's wording; unknown fields are refused (a misspelt name would
 // otherwise fall back to a default unnoticed).
 JsonPresetResult PresetFromJson(const std::string& text);

@@ -57,6 +57,8 @@ wxString SaveFailureReason(const wxString& path, const FileSaveResult& result)
 {
     if (result.status == FileSaveStatus::readOnly)
         return wxString::Format(_("%s is read-only"), wxFileName(path).GetFullName());
+    if (result.status == FileSaveStatus::notRegular)
+        return wxString::Format(_("%s is not a regular file"), path);
     return SystemErrorText(result.errorCode);
 }
 

@@ -4,7 +4,6 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
-#include "ui/config_store.h"
 
 Settings::Settings() : config(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, PrepareUserConfigFile()) {}
 

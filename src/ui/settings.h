@@ -2,8 +2,9 @@
 // What the window keeps between starts, over the toolkit's configuration store: every key
 // in one place, read and written by name through one typed facade.
 
-#include <wx/fileconf.h>
 #include <wx/string.h>
+
+#include "ui/config_store.h"
 
 // The unit chosen last: taken without asking whenever it is attached.
 constexpr char LAST_UNIT_KEY[] = "LastUnit";
@@ -38,5 +39,6 @@ public:
     wxFileConfig& Store() { return config; }
 
 private:
-    wxFileConfig config;
+    // Written atomically, through links, as a preset is.
+    ConfigStore config;
 };

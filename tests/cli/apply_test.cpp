@@ -100,6 +100,17 @@ std::string NewerMxs()
     return std::string(file.begin(), file.end());
 }
 
+// A crafted .mxs file: a valid checksum around numbers no control shows. Applied, the
+// unit stored channel 300 as 44, and show --json and backup failed on it from then on.
+std::string MxsWith(void (*change)(PresetRecord&))
+{
+    PresetRecord record = DistinctRecord();
+    change(record);
+    PresetRecords records{};
+    records.fill(record);
+    return MxsFile(records);
+}
+
 class BadFileTest : public PedalTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadFileTest, IsRefusedBeforeAnythingReachesTheUnit)
@@ -115,13 +126,17 @@ TEST_P(BadFileTest, IsRefusedBeforeAnythingReachesTheUnit)
 
 INSTANTIATE_TEST_SUITE_P(
     Apply, BadFileTest,
-    ::testing::Values(BadFile{"Missing", "none.mxs", "", "No such file or directory"},
-                      BadFile{"CorruptMxs", "broken.mxs", std::string(133, 'x'), "Error: corrupt or invalid preset file"},
-                      BadFile{"NewerMxs", "newer.mxs", NewerMxs(),
-                              "Unable to load preset file: it was saved by a newer version"},
-                      BadFile{"BadJsonField", "bad.json",
-                              R"({"format": "brk-midi-pedal-preset", "version": 1, "midiChannel": 17})",
-                              "midiChannel: 17 is outside 1..16"}),
+    ::testing::Values(
+        BadFile{"Missing", "none.mxs", "", "No such file or directory"},
+        BadFile{"CorruptMxs", "broken.mxs", std::string(133, 'x'), "Error: corrupt or invalid preset file"},
+        BadFile{"NewerMxs", "newer.mxs", NewerMxs(), "Unable to load preset file: it was saved by a newer version"},
+        BadFile{"ChannelOutOfRangeMxs_r33", "crafted.mxs", MxsWith([](PresetRecord& r) { r.midiChannel = 299; }),
+                "midiChannel: 300 is outside 1..16"},
+        BadFile{"ParameterOutOfRangeMxs", "crafted.mxs",
+                MxsWith([](PresetRecord& r) { r.parameters[PARAM_MIDI_MAX] = 1000; }),
+                "midiMax: 1000 is outside 0..254"},
+        BadFile{"BadJsonField", "bad.json", R"({"format": "brk-midi-pedal-preset", "version": 1, "midiChannel": 17})",
+                "midiChannel: 17 is outside 1..16"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A unit that answers too late: the exchange's timeout ends it, with the reason.

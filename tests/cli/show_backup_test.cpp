@@ -110,14 +110,15 @@ TEST_F(BackupTest, ReplacesTheFileALinkNamesAndKeepsTheLinkAndTheMode)
     EXPECT_EQ(real.st_mode & 0777, 0640u);
     EXPECT_EQ(DecodeMxs(ReadFile(Path("real.mxs"))), Records(DistinctRecord()));
     for (const auto& entry : std::filesystem::directory_iterator(home))
-        EXPECT_NE(entry.path().filename().string().rfind("real.mxs.", 0), 0u) << "left behind: " << entry.path();
+        EXPECT_EQ(entry.path().filename().string().find("real.mxs."), std::string::npos)
+            << "left behind: " << entry.path();
 }
 
 TEST_F(BackupTest, AFolderThatCannotBeWrittenFailsWithTheReasonAndWritesNothing)
 {
     const PedalRun run = Run({"backup", Path("missing/unit.mxs")});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, Path("missing") + ": No such file or directory\n");
+    EXPECT_EQ(run.err, Path("missing/unit.mxs") + ": No such file or directory\n");
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ protected:
 TEST_P(BadConfigFileTest, StartsWithDefaultsAndOneLogLineAndWritesAFreshFile)
 {
     MainFrameProbe probe(frame);
-    RunEventLoopFor(100);
+    // The line comes once the window is up, from the event loop.
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !ConfigLines(frame).empty(); }, EVENT_DEADLINE_MS));
     EXPECT_EQ(counter->Count(), 0);
     const std::string file = ConfigFile().string();
     EXPECT_EQ(ConfigLines(frame), std::vector<std::string>{"Configuration file " + file + GetParam().why +
@@ -164,7 +165,8 @@ protected:
 TEST_F(NoHomeTest, StartsWithDefaultsAndKeepsNothing)
 {
     MainFrameProbe probe(frame);
-    RunEventLoopFor(100);
+    // The line comes once the window is up, from the event loop.
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !ConfigLines(frame).empty(); }, EVENT_DEADLINE_MS));
     EXPECT_EQ(counter->Count(), 0);
     EXPECT_EQ(ConfigLines(frame), std::vector<std::string>{"No home folder: settings are not kept"});
     const std::string preset = savedHome + "/Homeless.mxs";

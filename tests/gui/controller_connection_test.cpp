@@ -30,7 +30,7 @@ TEST_F(ConnectionTest, OneUnitAtStartUpConnectsWithoutAskingAndReadsItsSettingsB
     EXPECT_EQ(StatusText(frame, 1), NAME + " connected");
     EXPECT_FALSE(Probe().MakePermanentButton()->IsEnabled());
     Probe().WaitForUnit();  // a poll may be under way
-    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+    EXPECT_TRUE(PollTimerArmed());
 
     // The read-back, byte for byte, and nothing uploaded.
     EXPECT_EQ(ReportsWithoutPolls(unit), ExpectedReadBack());
@@ -98,14 +98,14 @@ TEST_F(ConnectionTest, FlaggedReadingsReachTheCurveAndUnflaggedOnesDoNot)
 
     vp::SetPedalPosition(unit, 64);
     vp::SetPedalPresent(unit, true);
-    ASSERT_TRUE(RunEventLoopUntil([&] { return plot->IsMarkerShown(0); }, 500));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return plot->IsMarkerShown(0); }, EVENT_DEADLINE_MS));
     EXPECT_TRUE(Probe().TrackTimer().IsRunning());
 
     // No more flagged readings: the track timer hides the marker, and polling goes on.
     vp::SetPedalPresent(unit, false);
     const std::size_t polls = vp::History(unit).size();
-    EXPECT_TRUE(RunEventLoopUntil([&] { return !plot->IsMarkerShown(0); }, 1200));
-    EXPECT_GT(vp::History(unit).size(), polls + 5);
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !plot->IsMarkerShown(0); }, EVENT_DEADLINE_MS));
+    EXPECT_TRUE(RunEventLoopUntil([&] { return vp::History(unit).size() > polls + 5; }, EVENT_DEADLINE_MS));
     EXPECT_NE(Probe().Device(), nullptr);
 }
 
@@ -113,11 +113,11 @@ TEST_F(ConnectionTest, UnplugWhilePollingDisconnectsAndReplugReconnectsWithTheUn
 {
     const std::size_t before = Messages().size();
     vp::Unplug(unit);
-    // One poll interval plus the 100 ms timeout, with room for a busy machine.
-    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 400));
+    // Within one poll interval plus the 100 ms timeout on an idle machine.
+    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", EVENT_DEADLINE_MS));
     EXPECT_EQ(StatusText(frame, 1), "Controller disconnected");
     EXPECT_EQ(Probe().Device(), nullptr);
-    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+    EXPECT_TRUE(PollTimerArmed());
     EXPECT_EQ(vp::OpenHandles(unit), 0);
 
     // Retries that find nothing say nothing.
@@ -129,24 +129,24 @@ TEST_F(ConnectionTest, UnplugWhilePollingDisconnectsAndReplugReconnectsWithTheUn
     Probe().Slider(0)->SetValue(3);
     vp::ClearHistory(unit);
     vp::Replug(unit);
-    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", 1300));
+    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", EVENT_DEADLINE_MS));
     EXPECT_EQ(StatusText(frame, 1), NAME + " connected");
     EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
     EXPECT_EQ(Probe().Sensor().parameters[0], STORED_PARAMETERS[0]);
     const std::vector<vp::Report> reports = ReportsWithoutPolls(unit);
     ASSERT_GE(reports.size(), 9u);
     EXPECT_EQ(std::vector<vp::Report>(reports.begin(), reports.begin() + 9), ExpectedReadBack());
-    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+    EXPECT_TRUE(PollTimerArmed());
 }
 
 TEST_F(ConnectionTest, PollWithoutReplyIsADisconnection)
 {
     vp::SetRepliesDropped(unit, true);
-    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 500));
+    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", EVENT_DEADLINE_MS));
     EXPECT_EQ(StatusText(frame, 1), "Controller disconnected");
     EXPECT_EQ(Probe().Device(), nullptr);
     EXPECT_EQ(vp::OpenHandles(unit), 0);
-    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+    EXPECT_TRUE(PollTimerArmed());
 }
 
 TEST_F(ConnectionTest, DisconnectionLeavesMakePermanentAsItWas)
@@ -160,7 +160,7 @@ TEST_F(ConnectionTest, DisconnectionLeavesMakePermanentAsItWas)
             const std::vector<std::string> all = Messages();
             return std::find(all.begin(), all.end(), "Controller disconnected") != all.end();
         },
-        700));
+        EVENT_DEADLINE_MS));
     EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled());
 }
 
@@ -182,15 +182,15 @@ TEST_F(NoUnitAtStartTest, WaitsQuietlyThenConnectsAndAdoptsTheUnitsSettings)
     EXPECT_EQ(Messages(), (std::vector<std::string>{WELCOME, Messages()[1], "Waiting for controller..."}));
     EXPECT_EQ(StatusText(frame, 1), "No controller detected");
     EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled());
-    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+    EXPECT_TRUE(PollTimerArmed());
 
     // An edit without a unit: the upload finds none, and the edit is not kept for later.
     Probe().DragSlider(0, 50);
-    ASSERT_TRUE(WaitForLastMessage("Error communicating with controller: No controllers found", 600));
+    ASSERT_TRUE(WaitForLastMessage("Error communicating with controller: No controllers found", EVENT_DEADLINE_MS));
     // A retry that finds nothing changes neither log nor status, but recomputes the
     // curve from the sliders: a slider set without an event is picked up.
     Probe().Slider(1)->SetValue(40);
-    ASSERT_TRUE(RunEventLoopUntil([&] { return Probe().Sensor().parameters[1] == 40; }, 1100));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return Probe().Sensor().parameters[1] == 40; }, EVENT_DEADLINE_MS));
     EXPECT_EQ(StatusText(frame, 1), "No controller detected");
     EXPECT_EQ(Messages().back(), "Error communicating with controller: No controllers found");
 
@@ -198,8 +198,8 @@ TEST_F(NoUnitAtStartTest, WaitsQuietlyThenConnectsAndAdoptsTheUnitsSettings)
     vp::SetPermanentConfig(unit, StoredConfig());
     vp::SetPedalPresent(unit, false);
     // The edits made while no unit was there give way to its stored settings, and that is said.
-    ASSERT_TRUE(
-        WaitForLastMessage("Settings stored in Late pedal replace the changes made while it was away", 1300));
+    ASSERT_TRUE(WaitForLastMessage("Settings stored in Late pedal replace the changes made while it was away",
+                                   EVENT_DEADLINE_MS));
     EXPECT_EQ(Messages()[Messages().size() - 2], "Late pedal connected");
     EXPECT_EQ(StatusText(frame, 1), "Late pedal connected");
     EXPECT_FALSE(Probe().MakePermanentButton()->IsEnabled());
@@ -249,6 +249,8 @@ TEST_F(NoUnitAtStartTest, OpenFailureIsLoggedOnceWithAHintOnlyForPermission)
 // and the log pane keeps its bound.
 TEST_F(NoUnitAtStartTest, ALongRefusalIsToldWhenItStartsAndWhenItEnds)
 {
+    // Supervision's own attempt, should one be under way, ends first: it would count.
+    Probe().WaitForUnit();
     unit = vp::AddUnit();
     vp::SetPermanentConfig(unit, StoredConfig());
     vp::SetOpenError(unit, EBUSY);
@@ -300,7 +302,7 @@ TEST_F(OpenFailureAtStartTest, LogsTheFailureThenWaits)
     EXPECT_EQ(Messages(), messages);
 
     vp::SetOpenError(unit, 0);
-    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", 1300));
+    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", EVENT_DEADLINE_MS));
     const std::vector<std::string> now = Messages();
     EXPECT_EQ(now[now.size() - 2].rfind(NAME + " opened after ", 0), 0u) << now[now.size() - 2];
 }
@@ -328,12 +330,12 @@ TEST_F(ReadBackFailureTest, ClosesTheUnitLogsOnceAndRetriesEverySecond)
 
     // The next attempt, a second later, fails the same way without a word.
     const std::size_t reportsBefore = vp::History(unit).size();
-    ASSERT_TRUE(RunEventLoopUntil([&] { return vp::History(unit).size() > reportsBefore; }, 1300));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return vp::History(unit).size() > reportsBefore; }, EVENT_DEADLINE_MS));
     RunEventLoopFor(200);
     EXPECT_EQ(Messages(), messages);
 
     vp::SetRepliesDropped(unit, false);
-    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", 1300));
+    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", EVENT_DEADLINE_MS));
     const std::vector<std::string> now = Messages();
     EXPECT_EQ(now[now.size() - 2].rfind(NAME + " answered after ", 0), 0u) << now[now.size() - 2];
     EXPECT_EQ(Probe().Slider(0)->GetValue(), STORED_PARAMETERS[0]);
@@ -400,7 +402,7 @@ TEST_F(TwoUnitsTest, CancelIsNotAskedAgainUntilTheUnitsChangeAndTheChoiceIsRemem
         AnswerEveryDialog dialogs;
         RunEventLoopFor(2200);
         EXPECT_EQ(dialogs.Shown(), 0) << "asked again about the same units";
-        EXPECT_TRUE(Probe().PollTimer().IsRunning());
+        EXPECT_TRUE(PollTimerArmed());
     }
 
     // A third unit: the set changed, so the question comes back; the user picks the right one.
@@ -408,7 +410,7 @@ TEST_F(TwoUnitsTest, CancelIsNotAskedAgainUntilTheUnitsChangeAndTheChoiceIsRemem
     vp::SetPedalPresent(third, false);
     Shown shown;
     PickInNextDialog(1, &shown);
-    ASSERT_TRUE(WaitForLastMessage("Right pedal connected", 1300));
+    ASSERT_TRUE(WaitForLastMessage("Right pedal connected", EVENT_DEADLINE_MS));
     EXPECT_EQ(shown.choices, (std::vector<std::string>{"Left pedal", "Right pedal", "Spare pedal"}));
     EXPECT_EQ(vp::OpenHandles(unit), 1);
     EXPECT_EQ(vp::OpenHandles(first), 0);
@@ -418,11 +420,11 @@ TEST_F(TwoUnitsTest, CancelIsNotAskedAgainUntilTheUnitsChangeAndTheChoiceIsRemem
     EXPECT_EQ(Probe().Config().Read(LAST_UNIT_KEY, wxString()).utf8_string(),
               "serial:" + UnitSession::Enumerate()[static_cast<std::size_t>(unit)].serial);
     vp::Unplug(unit);
-    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 700));
+    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", EVENT_DEADLINE_MS));
     vp::Replug(unit);
     {
         AnswerEveryDialog dialogs;
-        ASSERT_TRUE(WaitForLastMessage("Right pedal connected", 1300));
+        ASSERT_TRUE(WaitForLastMessage("Right pedal connected", EVENT_DEADLINE_MS));
         EXPECT_EQ(dialogs.Shown(), 0) << "the remembered unit was asked about";
     }
 
@@ -432,7 +434,7 @@ TEST_F(TwoUnitsTest, CancelIsNotAskedAgainUntilTheUnitsChangeAndTheChoiceIsRemem
     EXPECT_EQ(Messages().back(), "Left pedal connected");
     EXPECT_EQ(vp::OpenHandles(first), 1);
     EXPECT_EQ(vp::OpenHandles(unit), 0);
-    EXPECT_TRUE(Probe().PollTimer().IsRunning());
+    EXPECT_TRUE(PollTimerArmed());
 }
 
 // Two units that cannot be opened (the usual case without the udev rule): one question,
@@ -519,7 +521,7 @@ TEST_F(ConnectionTest, TrackTimerClearsTheMarker)
     plot->SetMarker(10, 0.5f, 0);
     ASSERT_TRUE(plot->IsMarkerShown(0));
     Probe().TrackTimer().StartOnce(20);
-    EXPECT_TRUE(RunEventLoopUntil([&] { return !plot->IsMarkerShown(0); }, 300));
+    EXPECT_TRUE(RunEventLoopUntil([&] { return !plot->IsMarkerShown(0); }, EVENT_DEADLINE_MS));
 }
 
 }  // namespace

@@ -95,6 +95,13 @@ protected:
         return std::vector<std::string>(all.begin() + static_cast<long>(std::min(from, all.size())), all.end());
     }
 
+    // Whether supervision goes on: its timer is armed again after each attempt, not while
+    // one runs, so this waits for it.
+    bool PollTimerArmed() const
+    {
+        return RunEventLoopUntil([&] { return Probe().PollTimer().IsRunning(); }, EVENT_DEADLINE_MS);
+    }
+
     // Runs the event loop until the log's last message is `text`.
     bool WaitForLastMessage(const std::string& text, int timeoutMs)
     {

@@ -40,11 +40,18 @@ protected:
     void Undo() const { Probe().Command(wxEVT_MENU, wxID_UNDO); }
     void Redo() const { Probe().Command(wxEVT_MENU, wxID_REDO); }
 
+    // Until no upload is pending or running.
+    void WaitForUploadsDone()
+    {
+        ASSERT_TRUE(RunEventLoopUntil([&] { return !Probe().UploadTimer().IsRunning() && !Probe().UnitBusy(); },
+                                      EVENT_DEADLINE_MS));
+        Probe().WaitForUnit();
+    }
+
     // Lets a pending upload go out and be served, then forgets what the unit was sent.
     void SettleUploads()
     {
-        RunEventLoopFor(UPLOAD_DELAY_MS + 100);
-        Probe().WaitForUnit();
+        WaitForUploadsDone();
         vp::ClearHistory(unit);
     }
 
@@ -52,13 +59,14 @@ protected:
     // that the unit then runs what the window shows.
     void ExpectOneUploadOfWhatIsShown()
     {
-        RunEventLoopFor(UPLOAD_DELAY_MS / 2);
+        // Nothing sent yet: the upload waits for the delay's timer.
         EXPECT_TRUE(ReportsWithoutPolls(unit).empty()) << "sent before the upload delay";
+        EXPECT_TRUE(Probe().UploadTimer().IsRunning());
+        EXPECT_EQ(Probe().UploadTimer().GetInterval(), UPLOAD_DELAY_MS);
         ASSERT_TRUE(RunEventLoopUntil(
             [&] { return ReportsWithoutPolls(unit).size() >= static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR); },
-            UPLOAD_DELAY_MS + 1000));
-        RunEventLoopFor(UPLOAD_DELAY_MS + 100);
-        Probe().WaitForUnit();
+            EVENT_DEADLINE_MS));
+        WaitForUploadsDone();
         EXPECT_EQ(ReportsWithoutPolls(unit).size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR));
         const vp::SensorConfig runs = vp::CurrentConfig(unit).sensors[0];
         for (int k = 0; k < PARAMETER_COUNT; ++k)
@@ -173,13 +181,13 @@ TEST_F(EditHistoryTest, TheTitleLosesItsMarkBackAtThePresetsSlidersAndListsNever
 TEST_F(EditHistoryTest, ChangesAReconnectionReplacedComeBackWithOneUndoAndAreSent)
 {
     vp::Unplug(unit);
-    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", 700));
+    ASSERT_TRUE(WaitForLastMessage("Controller disconnected", EVENT_DEADLINE_MS));
     Probe().DragSlider(PARAM_BENDING, 12);
     Probe().PickListEntry(ID_MIDI_CHANNEL, 2);
     const std::vector<int> own = Shown(Probe());
 
     vp::Replug(unit);
-    ASSERT_TRUE(RunEventLoopUntil([&] { return Probe().Slider(PARAM_BENDING)->GetValue() != 12; }, 1500));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return Probe().Slider(PARAM_BENDING)->GetValue() != 12; }, EVENT_DEADLINE_MS));
     Probe().WaitForUnit();
     vp::ClearHistory(unit);
     EXPECT_EQ(UndoLabel(), "Undo Reconnection");
@@ -225,7 +233,7 @@ TEST_F(EditHistoryTest, RevertTakesTheStoredSettingsAndTooltipsNameWhatDiffers)
     Undo();
     ASSERT_EQ(probe.Slider(PARAM_MIDI_MAX)->GetValue(), 3);
     probe.Command(wxEVT_BUTTON, ID_MAKE_PERMANENT);
-    ASSERT_TRUE(WaitForLastMessage("Permanent changes successful", 2000));
+    ASSERT_TRUE(WaitForLastMessage("Permanent changes successful", EVENT_DEADLINE_MS));
     EXPECT_FALSE(probe.MenuEnabled(ID_REVERT_TO_STORED));
     EXPECT_EQ(toolTip(probe.Slider(PARAM_MIDI_MAX)).find("Stored in the unit"), std::string::npos);
     probe.DragSlider(PARAM_MIDI_MAX, 9);

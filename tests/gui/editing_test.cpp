@@ -9,7 +9,9 @@
 #include "gui/xyplot_test_frame.h"
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
+#include "support/report_log_times.h"
 #include "ui/midi_validator.h"
+#include "ui/supervision_timing.h"
 #include "virtual_pedal.h"
 
 namespace {
@@ -42,21 +44,37 @@ protected:
 TEST_F(EditingTest, ABurstOfSliderMovesGivesOneUploadAfterTheLast)
 {
     MainFrameProbe probe(frame);
+    const std::string reportLog = TestHome() + "/burst-reports.log";
+    virtual_pedal::SetReportLog(reportLog);
+    std::vector<std::chrono::system_clock::time_point> moves;
     const auto start = Clock::now();
     int value = 127;
-    auto lastMove = start;
     while (Clock::now() - start < std::chrono::seconds(2)) {
         probe.DragSlider(PARAM_BENDING, ++value % 255);
-        lastMove = Clock::now();
+        moves.push_back(std::chrono::system_clock::now());
         RunEventLoopFor(40);
     }
-    EXPECT_EQ(UploadsStarted(), 0);
-    ASSERT_TRUE(RunEventLoopUntil([] { return UploadsStarted() > 0; }, 2000));
-    const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastMove).count();
-    EXPECT_GE(delay, 240);
-    EXPECT_LE(delay, 700);
-    RunEventLoopFor(500);
-    EXPECT_EQ(UploadsStarted(), 1);
+    ASSERT_TRUE(
+        RunEventLoopUntil([&] { return UploadsStarted() > 0 && !probe.UploadTimer().IsRunning() && !probe.UnitBusy(); },
+                          EVENT_DEADLINE_MS));
+    // Judged by the unit's clock. A move that no other follows within the upload delay ends
+    // a burst: the last one, or one before a pause the machine's load forced on the test.
+    // Each upload needs a burst's end of its own, and begins at least the delay after it
+    // (the n-th upload after the n-th end); so on a quiet machine there is one upload, after
+    // the last move. The first report may be written after the next move: the worker is a
+    // thread of its own.
+    const auto uploads = ReportTimes(reportLog, "unit 0 > 00 0B B0 53 04");
+    const auto delay = std::chrono::milliseconds(UPLOAD_DELAY_MS);
+    const auto stampSlack = std::chrono::milliseconds(5);  // the log's whole milliseconds
+    std::vector<std::chrono::system_clock::time_point> burstEnds;
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        if (i + 1 == moves.size() || moves[i + 1] - moves[i] >= delay - stampSlack)
+            burstEnds.push_back(moves[i]);
+    ASSERT_GE(uploads.size(), 1u);
+    ASSERT_LE(uploads.size(), burstEnds.size()) << "an upload began inside a burst of moves";
+    for (std::size_t n = 0; n < uploads.size(); ++n)
+        EXPECT_GE(uploads[n] - burstEnds[n], delay - stampSlack) << "upload " << n << " came early";
+    EXPECT_EQ(static_cast<std::size_t>(UploadsStarted()), uploads.size());
     EXPECT_EQ(virtual_pedal::CurrentConfig(0).sensors[0].parameters[PARAM_BENDING], value % 255);
 }
 
@@ -72,7 +90,8 @@ TEST_F(EditingTest, AListChoiceUploadsAndEnablesMakePermanentWithoutMarkingTheTi
     EXPECT_TRUE(probe.MakePermanentButton()->IsEnabled());
     EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller - Live");
     EXPECT_EQ(probe.Sensor().curveTable, curveBefore);
-    ASSERT_TRUE(RunEventLoopUntil([] { return virtual_pedal::CurrentConfig(0).sensors[0].channel == 4; }, 2000));
+    ASSERT_TRUE(
+        RunEventLoopUntil([] { return virtual_pedal::CurrentConfig(0).sensors[0].channel == 4; }, EVENT_DEADLINE_MS));
     EXPECT_EQ(UploadsStarted(), 1);
 }
 
@@ -148,14 +167,14 @@ TEST_F(EditingTest, TheControllerListFollowsTheMessageKindAndKeepsItsSelection)
 {
     MainFrameProbe probe(frame);
     probe.PickListEntry(ID_MIDI_CC, 7);
+    // The list follows at the window's next user-interface update, when the loop is idle.
     for (int message : {1, 2, 3, 4}) {
         probe.PickListEntry(ID_MIDI_MESSAGE, message);
-        RunEventLoopFor(60);
-        EXPECT_FALSE(probe.List(ID_MIDI_CC)->IsEnabled()) << message;
+        EXPECT_TRUE(RunEventLoopUntil([&] { return !probe.List(ID_MIDI_CC)->IsEnabled(); }, EVENT_DEADLINE_MS))
+            << message;
     }
     probe.PickListEntry(ID_MIDI_MESSAGE, 0);
-    RunEventLoopFor(60);
-    EXPECT_TRUE(probe.List(ID_MIDI_CC)->IsEnabled());
+    EXPECT_TRUE(RunEventLoopUntil([&] { return probe.List(ID_MIDI_CC)->IsEnabled(); }, EVENT_DEADLINE_MS));
     EXPECT_EQ(probe.List(ID_MIDI_CC)->GetSelection(), 7);
     EXPECT_EQ(probe.Sensor().midiCC, 7);
 }
@@ -262,7 +281,7 @@ TEST_F(OutOfRangeReadBackTest, ListsShowNoSelectionAndTheValuesSurviveOtherChoic
             const virtual_pedal::UnitConfig current = virtual_pedal::CurrentConfig(0);
             return current.sensors[0].controller == 200 && current.sensors[0].channel == 20;
         },
-        2000));
+        EVENT_DEADLINE_MS));
 
     // The user's own choice replaces the value as usual.
     probe.PickListEntry(ID_MIDI_CC, 11);

@@ -33,16 +33,23 @@ TEST_F(ResponsiveWindowTest, ADragThroughSeveralUploadsIsFollowedAndTheNewestSet
         // The curve followed this very movement, whatever the unit is doing.
         EXPECT_EQ(Probe().Sensor().parameters[PARAM_BENDING], value);
         movesWhileBusy += Probe().UnitBusy() ? 1 : 0;
-        // Pauses longer than the upload delay now and then, so that uploads start mid-drag.
-        RunEventLoopFor(value % 3 == 0 ? UPLOAD_DELAY_MS + 50 : 20);
+        // Pauses until an upload has started now and then, so that the next movements come
+        // mid-upload (whatever the machine's load; an upload takes about half a second).
+        if (value % 3 == 0)
+            ASSERT_TRUE(RunEventLoopUntil([&] { return !Probe().UploadTimer().IsRunning() && Probe().UnitBusy(); },
+                                          EVENT_DEADLINE_MS));
+        else
+            RunEventLoopFor(20);
     }
     EXPECT_GT(movesWhileBusy, 0) << "no movement came while the unit was busy";
 
     // After the last movement: its upload follows, and the unit ends with it.
     ASSERT_TRUE(RunEventLoopUntil(
-        [&] { return !Probe().UnitBusy() && !Probe().UploadTimer().IsRunning() &&
-                     vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING] == value; },
-        3000));
+        [&] {
+            return !Probe().UnitBusy() && !Probe().UploadTimer().IsRunning() &&
+                vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING] == value;
+        },
+        10000));
     // Every upload went out whole and in one piece: no poll inside one.
     const std::vector<vp::Exchange> history = vp::History(unit);
     int inUpload = 0;

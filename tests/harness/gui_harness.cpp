@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -178,10 +179,14 @@ std::string StatusText(MidiMainFrame* frame, int field)
 namespace {
 
 // Catches the next modal dialog as it starts, whether the toolkit's own or a native one
-// (message boxes on GTK are native and never join the list of top-level windows).
+// (message boxes on GTK are native and never join the list of top-level windows), and acts
+// on it once its own modal loop runs. The dialog is watched until it ends: should it end
+// before the action ran (GTK ends a native dialog that gets unmapped), the action is
+// dropped with a failure instead of being handed a dialog that no longer exists.
 class NextModalDialogHook final : public wxModalDialogHook {
 public:
-    NextModalDialogHook(std::function<void(wxDialog*)> action, int timeoutMs) : action(std::move(action))
+    NextModalDialogHook(std::function<void(wxDialog*)> action, int timeoutMs)
+        : pending(std::make_shared<Pending>(Pending{std::move(action)}))
     {
         Register();
         timeout.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
@@ -189,35 +194,57 @@ public:
             Finish();
         });
         timeout.StartOnce(timeoutMs);
+        act.Bind(wxEVT_TIMER, [state = pending](wxTimerEvent&) {
+            // From the dialog's own loop, after the event that fired the timer.
+            wxTheApp->CallAfter([state] {
+                if (state->ended || state->acted)
+                    return;
+                state->acted = true;
+                state->action(state->dialog);
+            });
+        });
     }
 
 protected:
     int Enter(wxDialog* dialog) override
     {
-        timeout.Stop();
-        // Act once the dialog's own modal loop runs and it is on screen.
-        auto* act = new wxTimer;
-        act->Bind(wxEVT_TIMER, [act, dialog, todo = action](wxTimerEvent&) {
-            wxTheApp->CallAfter([act, dialog, todo] {
-                delete act;
-                todo(dialog);
-            });
-        });
-        act->StartOnce(150);
-        Finish();
+        // Only the first dialog; others (opened by the action, say) are someone else's.
+        if (!pending->dialog) {
+            timeout.Stop();
+            pending->dialog = dialog;
+            act.StartOnce(150);
+        }
         return wxID_NONE;
     }
-    void Exit(wxDialog*) override {}
+    void Exit(wxDialog* dialog) override
+    {
+        if (dialog != pending->dialog)
+            return;
+        pending->ended = true;
+        if (!pending->acted)
+            ADD_FAILURE() << "the modal dialog ended before the test acted on it";
+        Finish();
+    }
 
 private:
+    struct Pending {
+        std::function<void(wxDialog*)> action;
+        wxDialog* dialog = nullptr;
+        bool acted = false;
+        bool ended = false;  // the dialog is gone: it must not be acted on any more
+    };
+
     void Finish()
     {
         Unregister();
+        timeout.Stop();
+        act.Stop();
         wxTheApp->CallAfter([this] { delete this; });
     }
 
-    std::function<void(wxDialog*)> action;
+    std::shared_ptr<Pending> pending;  // shared with a queued action, which may outlive the hook
     wxTimer timeout;
+    wxTimer act;
 };
 
 // Answers a native GTK dialog as if one of its buttons had been pressed.

@@ -18,6 +18,10 @@ class MidiMainFrame;
 // Runs the toolkit's event loop for `ms` milliseconds, so that real timers fire.
 void RunEventLoopFor(int ms);
 
+// A safety net for a wait that ends at its event: far longer than anything takes on a
+// loaded machine, so that only a fault reaches it.
+constexpr int EVENT_DEADLINE_MS = 20000;
+
 // Runs the event loop until `done` returns true (checked every 5 ms) or `timeoutMs` passes.
 // Returns whether `done` became true.
 bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs);

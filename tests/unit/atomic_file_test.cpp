@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "presets/atomic_file.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -103,13 +107,61 @@ TEST_F(AtomicFileTest, ANewFileTakesTheUmaskAReplacedOneKeepsItsMode)
     EXPECT_EQ(Read(dir / "new"), (std::vector<uint8_t>{2, 3}));
 }
 
+// A folder, a FIFO or a device at the name (or behind a link) is refused and stays what it
+// is: a save over a copy of /dev/null must not put a regular file in its place.
 TEST_F(AtomicFileTest, WhatIsNoRegularFileIsNotReplaced)
 {
-    fs::create_directory(dir / "folder");
-    const FileSaveResult result = SaveFileContents((dir / "folder").string(), {1});
-    EXPECT_EQ(result.status, FileSaveStatus::failed);
-    EXPECT_EQ(result.errorCode, EISDIR);
-    EXPECT_TRUE(fs::is_directory(dir / "folder"));
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        fs::file_type type;
+        int errorCode;
+    };
+    const Case cases[] = {
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory, EISDIR},
+        {"fifo", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, fs::file_type::fifo, EINVAL},
+        {"null", [](const fs::path& p) { ASSERT_EQ(mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); },
+         fs::file_type::character, EINVAL},
+    };
+    for (const Case& c : cases) {
+        c.make(dir / c.name);
+        fs::create_symlink(c.name, dir / (std::string(c.name) + "-link"));
+        for (const std::string& name : {std::string(c.name), std::string(c.name) + "-link"}) {
+            const FileSaveResult result = SaveFileContents((dir / name).string(), {1});
+            EXPECT_EQ(result.status, FileSaveStatus::notRegular) << name;
+            EXPECT_EQ(result.errorCode, c.errorCode) << name;
+            EXPECT_EQ(fs::symlink_status(dir / c.name).type(), c.type) << name;
+        }
+    }
+}
+
+// A full disk part-way through: the old contents stay under the name, by either way of
+// writing (a new file renamed over it, or in place in a folder that takes no new files),
+// and no temporary file is left.
+TEST_F(AtomicFileTest, AFullDiskKeepsTheOldFile)
+{
+    const std::vector<uint8_t> old{'o', 'l', 'd'};
+    const std::vector<uint8_t> larger(4096, 'n');
+    for (const bool inPlace : {false, true}) {
+        const fs::path folder = dir / (inPlace ? "fixed" : "open");
+        fs::create_directory(folder);
+        const fs::path path = folder / "file";
+        {
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(old.data()), 3);
+        }
+        if (inPlace)
+            chmod(folder.c_str(), 0555);
+        FileSaveResult result;
+        {
+            FileSizeLimit diskFull(1024);
+            result = SaveFileContents(path.string(), larger);
+        }
+        chmod(folder.c_str(), 0755);
+        EXPECT_EQ(result.status, FileSaveStatus::failed) << folder;
+        EXPECT_EQ(result.errorCode, EFBIG) << folder;
+        EXPECT_EQ(Read(path), old) << folder;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << folder;
+    }
 }
 
 // Rewriting in place: a shorter file is cut to its new length, nothing left of the old tail.

@@ -139,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "\"Pitch Bend Down\", \"Pitch Bend Both\""},
         BadField{"ControllerAbove", "midiCC", 128, "midiCC: 128 is outside 0..127"},
         BadField{"ControllerNegative", "midiCC", -1, "midiCC: -1 is outside 0..127"},
-        BadField{"ControllerHuge", "midiCC", 18446744073709551615ULL,
-                 "midiCC: 18446744073709551615 is outside 0..127"},
+        BadField{"ControllerHuge", "midiCC", 18446744073709551615ULL, "midiCC: 18446744073709551615 is outside 0..127"},
         BadField{"WiringUnknown", "jackPolarity", "Tip=Wiper",
                  "jackPolarity: \"Tip=Wiper\" is not one of \"Tip=Wiper, Ring=Supply\", \"Tip=Supply, Ring=Wiper\""},
         BadField{"BendingAbove", "bending", 255, "bending: 255 is outside 0..254"},
@@ -158,7 +157,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadField{"FormatMissing", "format", MISSING, "format: missing"},
         BadField{"VersionMissing", "version", MISSING, "version: missing"},
         BadField{"VersionZero", "version", 0, "version: 0 is not a version number"},
-        BadField{"VersionAsText", "version", "1", "version: \"1\" is not a version number"}),
+        BadField{"VersionAsText", "version", "1", "version: \"1\" is not a version number"},
+        // A problem quotes a short value, never a whole array, object or long text.
+        BadField{"ChannelAsArray", "midiChannel", Json::parse("[[[[1]]], 2]"),
+                 "midiChannel: [...] is not a whole number"},
+        BadField{"WiringAsObject", "jackPolarity", Json::parse(R"({"a": {"b": 1}})"),
+                 "jackPolarity: {...} is not one of \"Tip=Wiper, Ring=Supply\", \"Tip=Supply, Ring=Wiper\""},
+        BadField{"FormatLongText", "format", std::string(5000, 'x'),
+                 "format: \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" is not \"brk-midi-pedal-preset\""},
+        BadField{"FormatLongTextCutAtACharacter", "format", std::string(39, 'x') + "\u00e9\u00e9",
+                 "format: \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...\" is not \"brk-midi-pedal-preset\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PresetJson, TheFirstBadFieldInTheWrittenOrderIsNamed)
@@ -189,6 +197,34 @@ TEST(PresetJson, TextThatIsNoPresetDocumentIsRefused)
     }
     EXPECT_EQ(PresetFromJson("[1, 2]").problem, "not a JSON object");
     EXPECT_EQ(PresetFromJson("{").problem.rfind("not valid JSON: ", 0), 0u) << PresetFromJson("{").problem;
+}
+
+std::string Nested(int depth, const std::string& inner)
+{
+    return std::string(static_cast<std::size_t>(depth), '[') + inner +
+        std::string(static_cast<std::size_t>(depth), ']');
+}
+
+// A 200 kB document nested 100 000 deep ended brk-pedal with a stack overflow: the problem's
+// text printed the value recursively. Nesting is now bounded before anything walks it.
+TEST(PresetJson, DeepNestingIsRefusedBeforeParsing_r33)
+{
+    const std::string tooDeep = "not a preset: nested deeper than 64 levels";
+    for (const std::string& text :
+         {Nested(100000, "1"),
+          R"({"format": "brk-midi-pedal-preset", "version": 1, "midiChannel": )" + Nested(100000, "") + "}",
+          "{\"a\": " + Nested(PRESET_JSON_MAX_DEPTH, "") + "}"}) {
+        const JsonPresetResult read = PresetFromJson(text);
+        EXPECT_EQ(read.status, PresetStatus::corrupt);
+        EXPECT_EQ(read.problem, tooDeep) << text.substr(0, 80);
+    }
+    // At the bound, and with brackets inside strings (escaped quotes among them), the
+    // document is read as usual and refused for what it holds.
+    EXPECT_EQ(PresetFromJson(Nested(PRESET_JSON_MAX_DEPTH, "1")).problem, "not a JSON object");
+    Json document = Document();
+    document["format"] = "\"" + std::string(1000, '[');
+    EXPECT_EQ(PresetFromJson(document.dump()).problem.rfind("format: \"\\\"[[[", 0), 0u)
+        << PresetFromJson(document.dump()).problem;
 }
 
 // Found by the fuzzer: the parser reports a number beyond a double's range as out_of_range,

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs tests of an existing build several times in a row under heavy CPU load, with no rerun,
+# to show that they wait for events rather than for time. Each run is counted; the script
+# fails if any test failed in any run.
+#   scripts/under-load.sh RUNS BUILD_DIR [CTEST_ARGUMENT...]
+#   scripts/under-load.sh 5 build -R 'EditingTest|EditHistoryTest|SoakTest'
+# BRK_LOAD_WORKERS (default 8) busy processes from stress-ng (installed when missing).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/setup.sh
+runs=$1
+build=$2
+shift 2
+brk_install_packages stress-ng xvfb xauth
+
+scratch=$(mktemp -d /tmp/brk-load-XXXXXX)
+stress-ng --cpu "${BRK_LOAD_WORKERS:-8}" --timeout 3600s --quiet &
+load=$!
+trap 'kill "$load" 2>/dev/null; wait "$load" 2>/dev/null; rm -rf "$scratch"' EXIT
+mkdir -p "$scratch"/{config,state,data,cache,runtime}
+chmod 700 "$scratch"/runtime
+export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state" \
+       XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime" \
+       LANG=C.UTF-8 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
+
+failed_runs=0
+for run in $(seq "$runs"); do
+  log="$scratch/run-$run.log"
+  status=0
+  xvfb-run -a -s '-screen 0 1600x1200x24' ctest --test-dir "$build" --output-on-failure -j2 "$@" >"$log" 2>&1 ||
+    status=$?
+  summary=$(grep -E 'tests passed|No tests were found' "$log" || echo "no summary")
+  echo "run $run of $runs under load: $summary"
+  if [ "$status" -ne 0 ]; then
+    failed_runs=$((failed_runs + 1))
+    grep -E '\*\*\*(Failed|Timeout|Exception)' "$log" | sed 's/^/  /' || true
+    grep -E '^\.\./.*Failure$' -A4 "$log" | sed 's/^/    /' || true
+  fi
+done
+echo "$((runs - failed_runs)) of $runs runs passed under ${BRK_LOAD_WORKERS:-8} busy processes"
+[ "$failed_runs" -eq 0 ]
