@@ -30,7 +30,8 @@ enum : int {
     // The Edit menu (undo and redo are the stock identifiers).
     ID_REVERT_TO_STORED = 6105,
     ID_BURST_TIMER = 6106,
-    ID_UNIT_INFORMATION = 6107,  // the Pedal menu
+    ID_UNIT_INFORMATION = 6107,
+    ID_RELEASE_UNIT = 6108,  // the Pedal menu
 };
 
 inline int SensorControlId(int sensor0Id, int sensor) { return sensor0Id + SENSOR_ID_STRIDE * sensor; }

@@ -94,6 +94,8 @@ private:
     void OnMakePermanent(wxCommandEvent& event);
     void OnUpdateMenuMakePermanent(wxUpdateUIEvent& event);
     void OnChooseUnit(wxCommandEvent& event);
+    void OnReleaseUnit(wxCommandEvent& event);
+    void OnUpdateReleaseUnit(wxUpdateUIEvent& event);
     void OnUnitInformation(wxCommandEvent& event);  // ui/unit_information_command.cpp
     void OnCalibrate(wxCommandEvent& event);
     // Moves the Sensor Min and Sensor Max sliders of one sensor as one edit.

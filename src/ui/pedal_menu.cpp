@@ -22,6 +22,8 @@ wxMenu* MidiMainFrame::BuildPedalMenu()
     auto* pedalMenu = new wxMenu;
     pedalMenu->Append(ID_MENU_MAKE_PERMANENT, _("&Make permanent"), _("Store the current settings in the unit"));
     pedalMenu->Append(ID_CHOOSE_UNIT, _("&Choose unit..."), _("Choose which of the attached units to use"));
+    pedalMenu->Append(ID_RELEASE_UNIT, _("&Release unit"),
+                      _("Let another program use the unit until you choose a unit again"));
     pedalMenu->Append(ID_CALIBRATE, _("C&alibrate..."), _("Fit Sensor Min and Sensor Max to the pedal's real travel"));
     pedalMenu->Append(ID_UNIT_INFORMATION, _("&Unit information..."),
                       _("Show the attached units' serial numbers, USB ids and paths, to copy into a bug report"));
@@ -72,3 +74,10 @@ void MidiMainFrame::OnUpdateMenuMakePermanent(wxUpdateUIEvent& event)
 }
 
 void MidiMainFrame::OnChooseUnit(wxCommandEvent&) { supervisor->ChooseUnit(); }
+
+void MidiMainFrame::OnReleaseUnit(wxCommandEvent&) { supervisor->ReleaseUnit(); }
+
+void MidiMainFrame::OnUpdateReleaseUnit(wxUpdateUIEvent& event)
+{
+    event.Enable(supervisor->Connected() && !supervisor->Connecting());
+}

@@ -309,6 +309,7 @@ void UnitSupervisor::ChooseUnit()
             if (!choice || shutDown)
                 return;
             settings.SetLastUnit(wxString::FromUTF8(UnitKey(units[*choice])));
+            released = false;
 
             // The change the window was about to send goes to the unit it was meant for.
             SendScheduledUpload();
@@ -320,6 +321,28 @@ void UnitSupervisor::ChooseUnit()
                 return nullptr;
             });
             ConnectTo(units, UnitChoice{*choice, true});
+        };
+    });
+}
+
+void UnitSupervisor::ReleaseUnit()
+{
+    if (!connected || connecting)
+        return;
+    SendScheduledUpload();
+    pollTimer.Stop();
+    connected = false;
+    released = true;
+    Request([this](UnitSession& session) -> UnitWorker::Continuation {
+        const std::string name = session.IsOpen() ? session.Unit().product : std::string();
+        session.Close();
+        unitLock.Release();
+        return [this, name] {
+            // TRANSLATORS: a unit's name.
+            LogLine(wxString::Format(_("%s released: another program may use it now; Pedal > Choose unit... "
+                                       "connects it again"),
+                                     DisplayText(name)));
+            view.ShowUnitStatus(_("Unit released"));
         };
     });
 }
@@ -360,6 +383,8 @@ void UnitSupervisor::RequestUpload()
 
 void UnitSupervisor::Poll()
 {
+    if (released)
+        return;
     if (!connected) {
         if (!connecting)
             BeginConnection();
@@ -384,8 +409,9 @@ void UnitSupervisor::OnPollResult(const std::optional<InputReport>& reply, bool 
 {
     if (pollHook)
         pollHook(reply);
-    // A unit chosen meanwhile is being connected: its attempt re-arms the timer.
-    if (connecting)
+    // A unit chosen meanwhile is being connected: its attempt re-arms the timer. A unit let
+    // go is not looked after until one is chosen.
+    if (connecting || released)
         return;
     if (!reply) {
         connected = false;

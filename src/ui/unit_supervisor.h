@@ -82,6 +82,10 @@ public:
     // asked, and the chosen one replaces the current one. Nothing here waits.
     void ChooseUnit();
 
+    // Pedal > Release unit: an edit waiting for its upload is sent, then the unit is closed
+    // and its lock let go, for another program, until the user chooses a unit again.
+    void ReleaseUnit();
+
     // Hands every poll's answer (or its failure) to `hook` too, while calibration runs.
     void SetPollHook(PollHook hook) { pollHook = std::move(hook); }
 
@@ -141,6 +145,7 @@ private:
     // A poll went unanswered while the unit stayed on the bus: it did not restart, and keeps
     // running what was last sent until it is reconnected.
     bool lostWithoutRestart = false;
+    bool released = false;  // let go by the user: not looked for until a unit is chosen
     PollHook pollHook;
 
     wxTimer uploadTimer;

@@ -100,9 +100,12 @@ TEST_F(FileRefusalTest, ATargetThatIsNoWritableRegularFileIsRefusedAndLeftAsItWa
             }
         }
     }
-    // Nothing else was made beside them (no temporary file left behind).
+    // Nothing else was made beside them (no temporary file left behind); the home's .local
+    // holds the unit lock's folder, which brk-pedal makes there.
     for (const auto& entry : fs::directory_iterator(home))
-        EXPECT_EQ(entry.path().filename().string().rfind('.', 0), std::string::npos) << entry.path();
+        if (entry.path().filename() != ".local") {
+            EXPECT_EQ(entry.path().filename().string().rfind('.', 0), std::string::npos) << entry.path();
+        }
 }
 
 // export, import and apply read a FIFO without a writer, /dev/zero and a 2 MB file: each is

@@ -172,6 +172,7 @@ TEST_F(WindowTest, MenusStatusBarAndLogPane)
         {ID_ALWAYS_ON_TOP, "Always on &Top", "Toggle 'Always on Top' feature"},
         {ID_MENU_MAKE_PERMANENT, "&Make permanent", "Store the current settings in the unit"},
         {ID_CHOOSE_UNIT, "&Choose unit...", "Choose which of the attached units to use"},
+        {ID_RELEASE_UNIT, "&Release unit", "Let another program use the unit until you choose a unit again"},
         {ID_UNIT_INFORMATION, "&Unit information...",
          "Show the attached units' serial numbers, USB ids and paths, to copy into a bug report"},
         {wxID_ABOUT, "&About...", "Show about dialog"},

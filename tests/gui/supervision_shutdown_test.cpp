@@ -120,6 +120,27 @@ TEST_F(SupervisionShutdownTest, ChoosingAUnitDuringAnUploadDoesNotWaitForIt)
     EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING], 50) << "the edit was not completed";
 }
 
+// Pedal > Release unit lets another program have the unit until the user chooses one again.
+TEST_F(SupervisionShutdownTest, ReleasingTheUnitClosesItUntilAUnitIsChosenAgain)
+{
+    Probe().DragSlider(PARAM_BENDING, 70);  // an edit still waiting for its upload goes first
+    Probe().Command(wxEVT_MENU, ID_RELEASE_UNIT);
+    EXPECT_EQ(vp::OpenHandles(unit), 0);
+    EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING], 70);
+    EXPECT_EQ(Messages().back(), "Brannick MIDI Pedal released: another program may use it now; Pedal > Choose "
+                                 "unit... connects it again");
+    EXPECT_EQ(StatusText(frame, 1), "Unit released");
+    EXPECT_FALSE(Probe().PollTimer().IsRunning()) << "the unit would be taken back at the next attempt";
+    EXPECT_FALSE(Probe().MenuEnabled(ID_RELEASE_UNIT));
+
+    AnswerEveryDialog choice(wxID_OK);
+    Probe().Command(wxEVT_MENU, ID_CHOOSE_UNIT);
+    EXPECT_EQ(choice.Shown(), 1);
+    EXPECT_EQ(vp::OpenHandles(unit), 1);
+    EXPECT_TRUE(Probe().Supervisor().Connected());
+    EXPECT_TRUE(Probe().MenuEnabled(ID_RELEASE_UNIT));
+}
+
 // --- the real program, ended by a signal ----------------------------------------------------
 
 std::vector<std::string> ReportsInLog(const std::string& path)
