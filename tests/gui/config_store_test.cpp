@@ -21,26 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Counts every modal dialog (an error box of the toolkit's log among them) and keeps it from
-// showing, so that a test sees it instead of waiting for it.
-class ModalDialogCounter final : public wxModalDialogHook {
-public:
-    ModalDialogCounter() { Register(); }
-    ~ModalDialogCounter() override { Unregister(); }
-    int Count() const { return count; }
-
-protected:
-    int Enter(wxDialog*) override
-    {
-        ++count;
-        return wxID_CANCEL;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    int count = 0;
-};
-
 fs::path ConfigFile()
 {
     return fs::path(std::getenv("XDG_CONFIG_HOME")) / (wxTheApp->GetAppName().utf8_string() + ".conf");
@@ -78,7 +58,7 @@ protected:
         fs::create_directories(ConfigFile().parent_path());
         GetParam().write(ConfigFile());
         badSize = fs::file_size(ConfigFile());
-        counter = std::make_unique<ModalDialogCounter>();
+        counter = std::make_unique<AnswerEveryDialog>();
     }
     void TearDown() override
     {
@@ -90,7 +70,7 @@ protected:
     }
 
     std::uintmax_t badSize = 0;
-    std::unique_ptr<ModalDialogCounter> counter;
+    std::unique_ptr<AnswerEveryDialog> counter;
 };
 
 TEST_P(BadConfigFileTest, StartsWithDefaultsAndOneLogLineAndWritesAFreshFile)
@@ -98,7 +78,7 @@ TEST_P(BadConfigFileTest, StartsWithDefaultsAndOneLogLineAndWritesAFreshFile)
     MainFrameProbe probe(frame);
     // The line comes once the window is up, from the event loop.
     EXPECT_TRUE(RunEventLoopUntil([&] { return !ConfigLines(frame).empty(); }, EVENT_DEADLINE_MS));
-    EXPECT_EQ(counter->Count(), 0);
+    EXPECT_EQ(counter->Shown(), 0);
     const std::string file = ConfigFile().string();
     EXPECT_EQ(ConfigLines(frame), std::vector<std::string>{"Configuration file " + file + GetParam().why +
                                                            ": using the defaults (the file is kept as " + file +
@@ -111,7 +91,7 @@ TEST_P(BadConfigFileTest, StartsWithDefaultsAndOneLogLineAndWritesAFreshFile)
     ASSERT_TRUE(probe.SavePresetTo(preset.string()));
     EXPECT_EQ(ReadText(ConfigFile()),
               "LastPreset=Fresh.mxs\nLastPresetFolder=" + preset.parent_path().string() + "\n");
-    EXPECT_EQ(counter->Count(), 0);
+    EXPECT_EQ(counter->Shown(), 0);
 }
 
 void WriteRandomBytes(const fs::path& path)
@@ -148,7 +128,7 @@ protected:
         savedConfigHome = std::getenv("XDG_CONFIG_HOME");
         unsetenv("HOME");
         unsetenv("XDG_CONFIG_HOME");
-        counter = std::make_unique<ModalDialogCounter>();
+        counter = std::make_unique<AnswerEveryDialog>();
     }
     void TearDown() override
     {
@@ -159,7 +139,7 @@ protected:
     }
 
     std::string savedHome, savedConfigHome;
-    std::unique_ptr<ModalDialogCounter> counter;
+    std::unique_ptr<AnswerEveryDialog> counter;
 };
 
 TEST_F(NoHomeTest, StartsWithDefaultsAndKeepsNothing)
@@ -167,7 +147,7 @@ TEST_F(NoHomeTest, StartsWithDefaultsAndKeepsNothing)
     MainFrameProbe probe(frame);
     // The line comes once the window is up, from the event loop.
     EXPECT_TRUE(RunEventLoopUntil([&] { return !ConfigLines(frame).empty(); }, EVENT_DEADLINE_MS));
-    EXPECT_EQ(counter->Count(), 0);
+    EXPECT_EQ(counter->Shown(), 0);
     EXPECT_EQ(ConfigLines(frame), std::vector<std::string>{"No home folder: settings are not kept"});
     const std::string preset = savedHome + "/Homeless.mxs";
     ASSERT_TRUE(probe.SavePresetTo(preset));
@@ -175,7 +155,7 @@ TEST_F(NoHomeTest, StartsWithDefaultsAndKeepsNothing)
     const std::string name = wxTheApp->GetAppName().utf8_string() + ".conf";
     for (const std::string& path : {"/.config/" + name, "/." + wxTheApp->GetAppName().utf8_string()})
         EXPECT_FALSE(fs::exists(path)) << path;
-    EXPECT_EQ(counter->Count(), 0);
+    EXPECT_EQ(counter->Shown(), 0);
 }
 
 }  // namespace
