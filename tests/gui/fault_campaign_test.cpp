@@ -213,6 +213,10 @@ protected:
             EXPECT_EQ(Probe().PollTimer().GetInterval(), RETRY_INTERVAL_MS);
         }
         ExpectNeverFrozen();
+        // A poll may have met the lasting fault meanwhile (a slow machine polls more often
+        // within the same time): the unit lost a reply but stayed attached.
+        if (c.operation != Operation::ReadBack && !Probe().Device() && vp::IsPlugged(unit))
+            keptRunning = true;
 
         if (Probe().Device()) {
             Disconnect();

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <vector>
 #include <thread>
 
 #include <wx/app.h>
@@ -239,8 +240,21 @@ private:
         Unregister();
         timeout.Stop();
         act.Stop();
-        wxTheApp->CallAfter([this] { delete this; });
+        // Not deleted here: the toolkit may be walking its list of hooks. Kept where it stays
+        // reachable, and deleted when the next hook is armed (a deletion queued for the event
+        // loop never ran when the test ended first, and the hook leaked).
+        FinishedHooks().push_back(this);
     }
+
+public:
+    // Hooks that finished and wait to be deleted.
+    static std::vector<NextModalDialogHook*>& FinishedHooks()
+    {
+        static std::vector<NextModalDialogHook*> finished;
+        return finished;
+    }
+
+private:
 
     std::shared_ptr<Pending> pending;  // shared with a queued action, which may outlive the hook
     wxTimer timeout;
@@ -260,6 +274,10 @@ void RespondToNativeDialog(wxDialog* dialog, int response)
 
 void OnNextModalDialog(std::function<void(wxDialog*)> action, int timeoutMs)
 {
+    std::vector<NextModalDialogHook*>& finished = NextModalDialogHook::FinishedHooks();
+    for (NextModalDialogHook* hook : finished)
+        delete hook;
+    finished.clear();
     new NextModalDialogHook(std::move(action), timeoutMs);
 }
 
