@@ -250,8 +250,10 @@ public:
     // Hooks that finished and wait to be deleted.
     static std::vector<NextModalDialogHook*>& FinishedHooks()
     {
-        static std::vector<NextModalDialogHook*> finished;
-        return finished;
+        // Never destroyed: a static vector would free its pointers at exit, before the leak
+        // check, and the hooks still in it would be reported.
+        static auto* finished = new std::vector<NextModalDialogHook*>;
+        return *finished;
     }
 
 private:
