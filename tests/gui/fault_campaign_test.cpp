@@ -131,7 +131,9 @@ protected:
         else if (ownValuesReplaced)
             expected.push_back("Settings stored in " + NAME + " replace the changes made while it was away");
         streakEnd.clear();
-        ownValuesReplaced = false;
+        // Sent again rather than replaced, values of the window's own stay its own.
+        if (!keptRunning)
+            ownValuesReplaced = false;
         ASSERT_EQ(MessagesFrom(mark), expected);
         EXPECT_EQ(StatusText(frame, 1), NAME + " connected");
         if (std::exchange(keptRunning, false)) {
