@@ -3,6 +3,7 @@
 // session (with its device) ending only after every request asked for is done.
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -212,16 +213,15 @@ TEST_F(UnitWorkerTest, DroppingTheQueueKeepsTheUploadAndLetsTheRunningRequestCom
 {
     std::vector<std::string> done;
     vp::SetLatency(unit, milliseconds(1));
-    std::atomic<bool> started{false};
-    std::atomic<bool> release{false};
-    worker->Post([&](UnitSession&) -> UnitWorker::Continuation {
-        started = true;
-        while (!release)
-            std::this_thread::sleep_for(milliseconds(1));
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    worker->Post([&started, released, &done](UnitSession&) -> UnitWorker::Continuation {
+        started.set_value();
+        released.wait();
         return [&done] { done.push_back("running"); };
     });
-    while (!started)
-        std::this_thread::sleep_for(milliseconds(1));
+    started.get_future().wait();
     for (int p = 0; p < 2; ++p)
         worker->Post([&done](UnitSession& session) -> UnitWorker::Continuation {
             session.Poll();
@@ -229,7 +229,7 @@ TEST_F(UnitWorkerTest, DroppingTheQueueKeepsTheUploadAndLetsTheRunningRequestCom
         });
     worker->Post(UploadOf(SettingsWithBending(60), done, "upload"), UnitWorker::Kind::Upload);
     EXPECT_EQ(worker->DropQueuedExceptUploads(), 2u);
-    release = true;
+    release.set_value();
     worker->WaitUntilIdle();
     delivered.RunAll();
     EXPECT_EQ(done, (std::vector<std::string>{"running", "upload"}));
