@@ -1,0 +1,63 @@
+#include "presets/preset_folder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include <sys/stat.h>
+
+namespace {
+
+bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+}  // namespace
+
+std::string PresetFolderFor(const std::string& xdgDataHome, const std::string& home)
+{
+    // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
+    std::string dataHome;
+    if (IsAbsolute(xdgDataHome))
+        dataHome = xdgDataHome;
+    else if (IsAbsolute(home))
+        dataHome = home + "/.local/share";
+    else
+        return "";
+    while (dataHome.size() > 1 && dataHome.back() == '/')
+        dataHome.pop_back();
+    return dataHome + "/brk-midi-pedal/presets";
+}
+
+std::string UserPresetFolder() { return PresetFolderFor(Environment("XDG_DATA_HOME"), Environment("HOME")); }
+
+bool EnsureFolder(const std::string& folder, std::string& reason)
+{
+    if (folder.empty()) {
+        reason = "no folder";
+        return false;
+    }
+    // Each parent in turn, as `mkdir -p` does; a part that exists as something else than a
+    // directory ends the walk with the system's reason at the final check.
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        ::mkdir(folder.substr(0, slash).c_str(), 0755);
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (!IsDirectory(folder)) {
+        reason = std::strerror(ENOTDIR);
+        return false;
+    }
+    return true;
+}
