@@ -200,13 +200,27 @@ void VirtualBus::ConfigureFromEnvironment()
                  control.empty() ? "(none)" : control.c_str());
 }
 
+namespace {
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
 void VirtualBus::SetControlFile(const std::string& path)
 {
     const int64_t stamp = path.empty() ? -1 : FileStamp(path);
+    const std::string text = path.empty() ? std::string() : FileText(path);
     std::lock_guard<std::mutex> lock(mutex);
     controlFile = path;
     // What the file held before this run is history: only later writes count.
     controlFileStamp = stamp;
+    controlFileSeen = text;
 }
 
 void VirtualBus::PollControlFile()
@@ -217,15 +231,24 @@ void VirtualBus::PollControlFile()
         path = controlFile;
     }
     const int64_t stamp = FileStamp(path);
+    std::string fresh;
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (stamp == controlFileStamp)
             return;
         controlFileStamp = stamp;
+        const std::string text = FileText(path);
+        // Lines appended (`echo unplug >> file`) are the new ones: the earlier lines acted
+        // already. A file written afresh (`echo unplug > file`), even with the same line as
+        // before, is a new command as a whole.
+        const bool appended = text.size() > controlFileSeen.size() &&
+                              text.compare(0, controlFileSeen.size(), controlFileSeen) == 0;
+        fresh = appended ? text.substr(controlFileSeen.size()) : text;
+        controlFileSeen = text;
     }
-    std::ifstream in(path);
+    std::istringstream lines(fresh);
     std::string line;
-    while (std::getline(in, line))
+    while (std::getline(lines, line))
         ApplyControlLine(line);
 }
 

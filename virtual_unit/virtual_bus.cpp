@@ -365,6 +365,7 @@ void VirtualBus::Reset()
     log.Open("");
     controlFile.clear();
     controlFileStamp = -1;
+    controlFileSeen.clear();
 }
 
 int VirtualBus::AddUnit(std::optional<std::wstring> product)

@@ -176,6 +176,7 @@ private:
 
     std::string controlFile;
     int64_t controlFileStamp = -1;
+    std::string controlFileSeen;  // the control file's text as last read: its lines acted
 };
 
 }  // namespace virtual_pedal

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "controller/usb_ids.h"
@@ -294,6 +296,56 @@ TEST(VirtualLogTest, ReportLogShowsEveryReportAndReplyTimeStamped)
     while (std::getline(lines, line))
         EXPECT_EQ(line.find('.'), 19u) << line;
     std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+void WriteControl(const std::string& path, const std::string& text, std::ios::openmode mode, long stampSeconds)
+{
+    {
+        std::ofstream out(path, mode);
+        out << text;
+    }
+    // A time stamp of its own for every write, as writes seconds apart would have: two writes
+    // within one tick of the file system's clock could otherwise look like one.
+    const struct timespec times[2] = {{stampSeconds, 0}, {stampSeconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Each line of the control file acts once: appending a line acts on that line alone, and a
+// file written afresh acts as a whole, even when it repeats the line it held.
+TEST(VirtualBusTest, ControlFileLinesActOnceEach)
+{
+    vp::Reset();
+    const int unit = vp::AddUnit();
+    const std::string control = TempPath("control");
+    WriteControl(control, "unplug\n", std::ios::trunc, 1000);
+    vp::SetControlFile(control);
+    Enumerate(0, 0);
+    EXPECT_TRUE(vp::IsPlugged(unit)) << "what the file held before is history";
+
+    WriteControl(control, "unplug\n", std::ios::app, 1001);
+    Enumerate(0, 0);
+    EXPECT_FALSE(vp::IsPlugged(unit));
+
+    vp::Replug(unit);
+    WriteControl(control, "position 40\n", std::ios::app, 1002);
+    Enumerate(0, 0);
+    EXPECT_TRUE(vp::IsPlugged(unit)) << "the earlier unplug acted again";
+
+    WriteControl(control, "unplug\n", std::ios::trunc, 1003);
+    Enumerate(0, 0);
+    EXPECT_FALSE(vp::IsPlugged(unit)) << "a file written afresh is a new command";
+
+    vp::Replug(unit);
+    WriteControl(control, "unplug\n", std::ios::trunc, 1004);
+    Enumerate(0, 0);
+    EXPECT_FALSE(vp::IsPlugged(unit)) << "the same line written again is a new command too";
+
+    vp::Reset();
+    std::remove(control.c_str());
 }
 
 }  // namespace
