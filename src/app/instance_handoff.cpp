@@ -1,6 +1,8 @@
 // The handoff between two starts of the program, and the start-up decision between them.
 #include "app/instance_handoff.h"
 
+#include <cstdlib>
+
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -103,18 +105,20 @@ wxString TooLongForHandoffText(const wxString& path)
                             wxFileName(path).GetFullName(), path.utf8_string().size(), HANDOFF_MAX_PATH_BYTES);
 }
 
-void HandOverToRunningInstance(const wxString& servicePath, const wxString& path)
+bool HandOverToRunningInstance(const wxString& servicePath, const wxString& path)
 {
     // UTF-8 on the way, so that a path with any characters arrives intact whatever the locales.
     const std::string utf8Path = path.utf8_string();
     if (utf8Path.size() > HANDOFF_MAX_PATH_BYTES) {
         // Not "busy": retrying would not help.
         wxMessageBox(TooLongForHandoffText(path), BASE_TITLE, wxOK | wxICON_ERROR);
-        return;
+        return false;
     }
     const std::optional<HandoffReply> reply = RequestHandoff(servicePath.utf8_string(), utf8Path, REPLY_TIMEOUT_MS);
-    if (reply != HandoffReply::ok)
-        wxMessageBox(wxGetTranslation(BUSY_TEXT), BASE_TITLE, wxOK | wxICON_INFORMATION);
+    if (reply == HandoffReply::ok)
+        return true;
+    wxMessageBox(wxGetTranslation(BUSY_TEXT), BASE_TITLE, wxOK | wxICON_INFORMATION);
+    return false;
 }
 
 std::unique_ptr<HandoffServer> OfferHandoffService(const wxString& servicePath, RaiseWindow raise)
@@ -150,7 +154,8 @@ bool MidiApp::BecomeRunningInstance()
             wxMessageBox(startupNotices.front(), BASE_TITLE, wxOK | wxICON_ERROR);
             return false;
         }
-        HandOverToRunningInstance(endpoint->servicePath, HandoffPath(commandLinePath));
+        EndStartWith(HandOverToRunningInstance(endpoint->servicePath, HandoffPath(commandLinePath)) ? EXIT_SUCCESS
+                                                                                                   : EXIT_FAILURE);
         return false;
     case LockFile::Outcome::Failed:
         // Without the lock this process cannot know that the socket's path is free: creating

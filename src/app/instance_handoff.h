@@ -71,8 +71,8 @@ wxString HandoffPath(const wxString& path);
 
 // Hands `path` to the instance serving `servicePath`; when it does not take it, tells the
 // user it may be busy. A path no request can carry (longer than the handoff takes) is not
-// sent: the user is told that instead.
-void HandOverToRunningInstance(const wxString& servicePath, const wxString& path);
+// sent: the user is told that instead. True when the running instance took the path.
+bool HandOverToRunningInstance(const wxString& servicePath, const wxString& path);
 
 // The message for a path too long to hand over.
 wxString TooLongForHandoffText(const wxString& path);

@@ -10,5 +10,7 @@ int main(int argc, char** argv)
 {
     // The toolkit drops an argument it cannot convert, telling only standard error.
     KeepRawArguments(argc, argv);
-    return wxEntry(argc, argv);
+    const int status = wxEntry(argc, argv);
+    // A start that ended before its window (usage shown, path handed over) says how it went.
+    return status == -1 ? EarlyExitStatus() : status;
 }

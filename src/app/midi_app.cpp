@@ -55,7 +55,17 @@ std::string Displayable(const std::string& bytes)
     return text;
 }
 
+int& EarlyExitStatusSlot()
+{
+    static int status = EXIT_FAILURE;
+    return status;
+}
+
 }  // namespace
+
+int EarlyExitStatus() { return EarlyExitStatusSlot(); }
+
+void EndStartWith(int status) { EarlyExitStatusSlot() = status; }
 
 void KeepRawArguments(int argc, char** argv)
 {
@@ -95,6 +105,14 @@ void MidiApp::OnInitCmdLine(wxCmdLineParser& parser)
     // One optional preset path and nothing else: not even the toolkit's usual switches.
     // TRANSLATORS: the one parameter in the program's usage text: a preset file.
     parser.AddParam(_("file name"), wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+    parser.AddSwitch("h", "help", _("show this help message and exit"), wxCMD_LINE_OPTION_HELP);
+}
+
+bool MidiApp::OnCmdLineHelp(wxCmdLineParser& parser)
+{
+    parser.Usage();
+    EndStartWith(EXIT_SUCCESS);
+    return false;
 }
 
 bool MidiApp::OnCmdLineParsed(wxCmdLineParser& parser)
@@ -107,6 +125,7 @@ bool MidiApp::OnCmdLineParsed(wxCmdLineParser& parser)
 bool MidiApp::OnCmdLineError(wxCmdLineParser& parser)
 {
     parser.Usage();
+    EndStartWith(EXIT_FAILURE);
     return false;
 }
 

@@ -21,6 +21,7 @@ public:
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
     bool OnCmdLineError(wxCmdLineParser& parser) override;
+    bool OnCmdLineHelp(wxCmdLineParser& parser) override;
 
 private:
     // Takes the per-user instance lock and offers the handoff service. False when another
@@ -41,6 +42,12 @@ private:
 };
 
 wxDECLARE_APP(MidiApp);
+
+// The status of a start that ended before it showed a window: 0 when it did what it was
+// asked (the usage on --help, the path handed to the running instance), non-zero when not.
+// The toolkit's entry reports every such start as a failure, so main asks here.
+int EarlyExitStatus();
+void EndStartWith(int status);
 
 // The command line's arguments as bytes, before the toolkit converts them (main keeps them).
 void KeepRawArguments(int argc, char** argv);

@@ -38,8 +38,21 @@ TEST_P(RefusedCommandLineTest, ShowsTheUsageAndOpensNoWindow)
 INSTANTIATE_TEST_SUITE_P(CommandLine, RefusedCommandLineTest,
                          ::testing::Values(RefusedCommandLine{"TwoPaths", {"a.mxs", "b.mxs"}},
                                            RefusedCommandLine{"ShortOption", {"-v"}},
-                                           RefusedCommandLine{"HelpSwitch", {"--help"}}),
+                                           RefusedCommandLine{"UnknownSwitch", {"--bogus"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Asking for the usage is a success, for a script as for a person.
+TEST(CommandLine, HelpShowsTheUsageAndSucceeds)
+{
+    for (const char* help : {"--help", "-h"}) {
+        ChildProgram program(BRK_EXECUTABLE, {help}, VirtualUnitEnvironment());
+        ASSERT_TRUE(program.WaitForExit(START_TIMEOUT_MS)) << help;
+        EXPECT_EQ(program.ExitCode(), 0) << help;
+        const std::string usage = program.Stdout() + program.Stderr();
+        EXPECT_NE(usage.find("Usage:"), std::string::npos) << usage;
+        EXPECT_NE(usage.find("[file name]"), std::string::npos) << usage;
+    }
+}
 
 TEST(CommandLine, WithoutArgumentsOpensTheWindow)
 {

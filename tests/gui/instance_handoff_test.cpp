@@ -48,8 +48,9 @@ namespace fs = std::filesystem;
 
 constexpr int START_TIMEOUT_MS = 10000;
 constexpr int HANDOFF_TIMEOUT_MS = 5000;
-// What the toolkit's entry returns when start-up ends early, as a handing-off start does.
-constexpr int EARLY_END_STATUS = 255;
+// A second start that handed its path over did what it was asked: a script or a file
+// manager sees success.
+constexpr int HANDED_OVER_STATUS = 0;
 constexpr const char* CHOICE_TITLE = "Select controller";
 
 // A top-level window of the X server, with the process that made it.
@@ -236,7 +237,7 @@ protected:
     static void ExpectHandedOver(ChildProgram& second)
     {
         ASSERT_FALSE(second.Running()) << "the second start is still running";
-        EXPECT_EQ(second.ExitCode(), EARLY_END_STATUS) << second.Stderr();
+        EXPECT_EQ(second.ExitCode(), HANDED_OVER_STATUS) << second.Stderr();
         EXPECT_TRUE(MappedTitles(second.Pid()).empty());
     }
 
@@ -756,7 +757,7 @@ protected:
             [&] { return std::make_unique<ChildProgram>(BRK_EXECUTABLE, args, VirtualUnitEnvironment()); }, Never,
             HANDOFF_TIMEOUT_MS, RunEventLoopUntil);
         ASSERT_FALSE(second->Running());
-        EXPECT_EQ(second->ExitCode(), EARLY_END_STATUS) << second->Stderr();
+        EXPECT_EQ(second->ExitCode(), HANDED_OVER_STATUS) << second->Stderr();
         RunEventLoopFor(200);
     }
 
@@ -836,7 +837,8 @@ TEST(HandoffBusyMessage, AsksToCloseDialogsAndRetry)
         message = box->GetMessage().utf8_string();
         CloseModalDialog(dialog, wxID_OK);
     });
-    HandOverToRunningInstance(TestHome() + "/nobody-listens.socket", "/some/preset.mxs");
+    EXPECT_FALSE(HandOverToRunningInstance(TestHome() + "/nobody-listens.socket", "/some/preset.mxs"))
+        << "a path nobody took is a failure";
     EXPECT_EQ(message,
               "Sorry, the existing instance may be too busy to respond.\nPlease close any open dialogs and retry.");
 }
@@ -855,7 +857,7 @@ TEST_F(InProcessHandoffTest, APathTooLongForTheHandoffGetsItsOwnMessage)
         message = box->GetMessage().utf8_string();
         CloseModalDialog(dialog, wxID_OK);
     });
-    HandOverToRunningInstance(wxString::FromUTF8(socketPath), tooLong);
+    EXPECT_FALSE(HandOverToRunningInstance(wxString::FromUTF8(socketPath), tooLong));
     EXPECT_EQ(message, "The path of Stage.mxs is too long to hand over to the window already running (4097 bytes; at "
                        "most 4096).");
     RunEventLoopFor(100);
