@@ -20,9 +20,17 @@ constexpr int EDIT_BURST_MS = 1000;
 // Steps kept for undoing; older ones are forgotten.
 constexpr int EDIT_HISTORY_STEPS = 200;
 
+// What the title says at a point of the history: the preset it names, if any, and the
+// values as that preset was loaded or saved (away from them the title gets its mark).
+struct TitleState {
+    bool namesPreset = false;
+    wxString presetTitle;  // without the mark
+    SensorArray presetValues{};
+};
+
 class EditHistory final {
 public:
-    using ShowValues = std::function<void(const SensorArray&)>;
+    using ShowValues = std::function<void(const SensorArray&, const TitleState&)>;
 
     // Steps beyond `maxSteps` are forgotten, oldest first.
     EditHistory(ShowValues show, int maxSteps);
@@ -35,6 +43,12 @@ public:
     // control while its burst is open grows the step recorded last instead. A change that
     // leaves every stored field as it was is no step.
     void Record(const wxString& name, const SensorArray& before, const SensorArray& after, int burstKey = 0);
+    // The same, with what the title says before and after the step.
+    void Record(const wxString& name, const SensorArray& before, const SensorArray& after, const TitleState& titleBefore,
+                const TitleState& titleAfter, int burstKey = 0);
+    // The title now names what the values of the step shown last are (a preset loaded or
+    // saved): undoing to that step later brings that title back.
+    void RetitleCurrent(const TitleState& title);
 
     // The open burst ends: the next change starts a step of its own.
     void EndBurst() { burstKey = 0; }

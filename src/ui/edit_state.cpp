@@ -22,8 +22,14 @@ bool SameParameters(const SensorArray& a, const SensorArray& b)
 
 }  // namespace
 
-EditState::EditState(EditHistory::ShowValues showStep, SetTitle setTitle)
-    : history(std::move(showStep), EDIT_HISTORY_STEPS), burstTimer(this, ID_BURST_TIMER), setTitle(std::move(setTitle))
+EditState::EditState(ShowStep showStep, SetTitle setTitle)
+    : history(
+          [this, showStep = std::move(showStep)](const SensorArray& shown, const TitleState& shownStepTitle) {
+              stepTitle = shownStepTitle;
+              showStep(shown);
+          },
+          EDIT_HISTORY_STEPS),
+      burstTimer(this, ID_BURST_TIMER), setTitle(std::move(setTitle))
 {
     for (int s = 0; s < SENSOR_COUNT; ++s)
         values[s] = DefaultSensorSettings(s);
@@ -32,8 +38,9 @@ EditState::EditState(EditHistory::ShowValues showStep, SetTitle setTitle)
 
 void EditState::RecordStep(const wxString& name, int burstKey)
 {
-    history.Record(name, shownValues, values, burstKey);
+    history.Record(name, shownValues, values, shownTitle, title, burstKey);
     shownValues = values;
+    shownTitle = title;
     if (burstKey != 0)
         burstTimer.StartOnce(EDIT_BURST_MS);
 }
@@ -47,11 +54,16 @@ void EditState::ValuesReplaced()
 void EditState::StepShown()
 {
     shownValues = values;
+    title = stepTitle;
+    shownTitle = title;
     // Back at the sliders of the preset the title names, the mark goes; away from them it
     // comes, as after any slider movement.
-    if (titleNamesPreset) {
-        modified = !SameParameters(values, presetValues);
-        setTitle(modified ? presetTitle + MODIFIED_MARK : presetTitle);
+    if (title.namesPreset) {
+        modified = !SameParameters(values, title.presetValues);
+        setTitle(modified ? title.presetTitle + MODIFIED_MARK : title.presetTitle);
+    } else {
+        modified = false;
+        setTitle(BASE_TITLE);
     }
 }
 
@@ -59,27 +71,29 @@ void EditState::Edited()
 {
     ownValues = true;
     // A title that names a preset gets one modification mark; the bare title never does.
-    if (titleNamesPreset && !modified) {
+    if (title.namesPreset && !modified) {
         modified = true;
-        setTitle(presetTitle + MODIFIED_MARK);
+        setTitle(title.presetTitle + MODIFIED_MARK);
     }
 }
 
 void EditState::ShowBaseTitle()
 {
     setTitle(BASE_TITLE);
-    titleNamesPreset = false;
+    title = TitleState{};
     modified = false;
 }
 
 void EditState::ShowPresetName(const wxString& path)
 {
     // Replaces any modification mark.
-    presetTitle = wxString(BASE_TITLE) + " - " + wxFileName(path).GetName();
-    presetValues = values;
-    setTitle(presetTitle);
-    titleNamesPreset = true;
+    title.namesPreset = true;
+    title.presetTitle = wxString(BASE_TITLE) + " - " + wxFileName(path).GetName();
+    title.presetValues = values;
+    setTitle(title.presetTitle);
     modified = false;
+    history.RetitleCurrent(title);
+    shownTitle = title;
 }
 
 bool EditState::DiffersFromStored() const { return storedInUnit && AnyStoredFieldDiffers(values, *storedInUnit); }

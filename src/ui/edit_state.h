@@ -18,10 +18,11 @@ extern const char BASE_TITLE[];
 class EditState final : public wxEvtHandler {
 public:
     using SetTitle = std::function<void(const wxString& title)>;
+    using ShowStep = std::function<void(const SensorArray& values)>;
 
-    // `showStep` puts values from the history on the window as an edit of the user's would;
-    // `setTitle` sets the window's title.
-    EditState(EditHistory::ShowValues showStep, SetTitle setTitle);
+    // `showStep` puts values from the history on the window as an edit of the user's would,
+    // and then calls StepShown; `setTitle` sets the window's title.
+    EditState(ShowStep showStep, SetTitle setTitle);
 
     SensorArray& Values() { return values; }
     const SensorArray& Values() const { return values; }
@@ -32,8 +33,8 @@ public:
     void RecordStep(const wxString& name, int burstKey = 0);
     // The values changed without a step of their own (a read-back of the unit).
     void ValuesReplaced();
-    // A step of the history is shown: the title's mark follows whether the values are back
-    // at the preset's.
+    // A step of the history is shown: the title is the one of that step, and its mark
+    // follows whether the values are back at the preset's.
     void StepShown();
     // The user changed the values: they are the window's own, and a title that names a
     // preset gets its modification mark.
@@ -45,10 +46,12 @@ public:
     bool OwnValues() const { return ownValues; }
     void ValuesReadFromUnit() { ownValues = false; }
 
+    // The title names no preset: the next step recorded goes from the title before to this.
     void ShowBaseTitle();
-    // The title names the preset at `path`; the values are the preset's.
+    // The title names the preset at `path`; the values are the preset's, at the step shown
+    // last, which keeps that title for undo and redo.
     void ShowPresetName(const wxString& path);
-    bool TitleNamesPreset() const { return titleNamesPreset; }
+    bool TitleNamesPreset() const { return title.namesPreset; }
 
     // What the unit reported as stored: its last read-back or the verified make-permanent.
     const std::optional<SensorArray>& StoredInUnit() const { return storedInUnit; }
@@ -68,9 +71,9 @@ private:
     std::optional<SensorArray> storedInUnit;
 
     SetTitle setTitle;
-    bool titleNamesPreset = false;
-    bool modified = false;   // edited since the preset in the title was loaded or saved
+    TitleState title;       // what the title says now
+    TitleState shownTitle;  // the title as of the newest change the history knows of
+    TitleState stepTitle;   // the title of the step the history is showing
+    bool modified = false;  // edited since the preset in the title was loaded or saved
     bool ownValues = false;
-    wxString presetTitle;        // the title naming the preset, without the mark
-    SensorArray presetValues{};  // the values as the preset in the title was loaded or saved
 };

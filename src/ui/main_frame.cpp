@@ -305,6 +305,9 @@ void MidiMainFrame::StoredSettingsRead(const UnitInfo& unit, const SensorArray& 
     // Setting a slider from code raises no change event: nothing is uploaded.
     sensorPage->ShowValues(stored);
     edits->SetStoredInUnit(stored);
+    // The window no longer shows the preset the title named; an undo brings both back.
+    if (replacesOwnValues)
+        edits->ShowBaseTitle();
     // What the read-back replaced comes back with one undo, unless it replaced no more
     // than the values the window started with.
     if (changesValues && (edits->OwnValues() || !edits->History().Empty()))
@@ -314,10 +317,8 @@ void MidiMainFrame::StoredSettingsRead(const UnitInfo& unit, const SensorArray& 
     edits->ValuesReadFromUnit();
 
     wxLogMessage("%s", wxString::Format(_("%s connected"), name));
-    if (replacesOwnValues) {
+    if (replacesOwnValues)
         wxLogMessage("%s", wxString::Format(_("Settings stored in %s replace the changes made while it was away"), name));
-        edits->ShowBaseTitle();  // the window no longer shows the preset the title named
-    }
     for (const SensorSettings& sensor : stored)
         if (const auto outside = FieldsOutOfRange(sensor); sensor.active && !outside.empty())
             // TRANSLATORS: a unit's name and what it stores: "Brannick MIDI Pedal stores MIDI Channel 45,

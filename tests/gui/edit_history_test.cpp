@@ -180,6 +180,7 @@ TEST_F(EditHistoryTest, TheTitleLosesItsMarkBackAtThePresetsSlidersAndListsNever
 
 TEST_F(EditHistoryTest, ChangesAReconnectionReplacedComeBackWithOneUndoAndAreSent)
 {
+    ASSERT_TRUE(Probe().SavePresetTo(wxString::FromUTF8(TestHome() + "/Live.mxs")));
     vp::Unplug(unit);
     ASSERT_TRUE(WaitForLastMessage("Controller disconnected", EVENT_DEADLINE_MS));
     Probe().DragSlider(PARAM_BENDING, 12);
@@ -191,11 +192,41 @@ TEST_F(EditHistoryTest, ChangesAReconnectionReplacedComeBackWithOneUndoAndAreSen
     Probe().WaitForUnit();
     vp::ClearHistory(unit);
     EXPECT_EQ(UndoLabel(), "Undo Reconnection");
+    EXPECT_EQ(Title(), BASE) << "the window no longer shows the preset";
 
     Undo();
     EXPECT_EQ(Shown(Probe()), own);
+    EXPECT_EQ(Title(), BASE + " - Live*") << "the preset's name comes back with its values";
     ExpectOneUploadOfWhatIsShown();
     EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING], 12);
+    Redo();
+    EXPECT_EQ(Title(), BASE);
+}
+
+// Loading a preset names it in the title and an undo takes the name back with the values;
+// saving names the values the history shows, so undoing away and back brings the name too.
+TEST_F(EditHistoryTest, TheTitleFollowsTheHistoryThroughLoadsAndSaves)
+{
+    const wxString live = wxString::FromUTF8(TestHome() + "/Live.mxs");
+    Probe().DragSlider(PARAM_BENDING, 12);
+    ASSERT_TRUE(Probe().SavePresetTo(live));
+    RunEventLoopFor(EDIT_BURST_MS + 100);  // the drag's burst has ended
+    Probe().DragSlider(PARAM_BENDING, 40);
+    Undo();
+    EXPECT_EQ(Title(), BASE + " - Live");
+    Undo();
+    EXPECT_EQ(Title(), BASE) << "before the save nothing was named";
+    Redo();
+    EXPECT_EQ(Title(), BASE + " - Live");
+
+    Probe().PickListEntry(ID_MIDI_CHANNEL, 3);
+    frame->LoadPreset(live);
+    EXPECT_EQ(Title(), BASE + " - Live");
+    Undo();
+    EXPECT_EQ(Title(), BASE + " - Live") << "the list change left the sliders at the preset's";
+    Undo();
+    Undo();
+    EXPECT_EQ(Title(), BASE);
 }
 
 TEST_F(EditHistoryTest, RevertTakesTheStoredSettingsAndTooltipsNameWhatDiffers)
