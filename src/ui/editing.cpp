@@ -81,9 +81,10 @@ void MidiMainFrame::OnResetSensitivity(wxCommandEvent& event)
     edits->RecordStep(wxGetTranslation(RESET_SENSITIVITY_STEP));
 }
 
-void MidiMainFrame::OnMenuExit(wxCommandEvent&) { Close(true); }
+// A close the user may still cancel: the unit may run settings it does not store.
+void MidiMainFrame::OnMenuExit(wxCommandEvent&) { Close(); }
 
-void MidiMainFrame::OnCloseWindow(wxCloseEvent&)
+void MidiMainFrame::OnCloseWindow(wxCloseEvent& event)
 {
     // The dialog's modal loop runs inside OnCalibrate: end it there, and close once the
     // unit has been given its configuration back.
@@ -91,6 +92,26 @@ void MidiMainFrame::OnCloseWindow(wxCloseEvent&)
         closeAfterCalibration = true;
         calibrationDialog->EndModal(wxID_CANCEL);
         return;
+    }
+    // Asked once; a close that cannot wait (a signal, the session ending) is not asked.
+    if (event.CanVeto() && !unstoredSettled && UnitRunsUnstoredSettings()) {
+        switch (DecideOnUnstoredSettings()) {
+        case UnstoredAnswer::cancel:
+            event.Veto();
+            return;
+        case UnstoredAnswer::store:
+            // The window stays while the unit stores, and stays open when it did not.
+            event.Veto();
+            StorePermanently([this](bool stored) {
+                if (stored) {
+                    unstoredSettled = true;
+                    Close();
+                }
+            });
+            return;
+        case UnstoredAnswer::leave:
+            break;
+        }
     }
     // Gone from the screen at once; the process ends once the last upload has reached the
     // unit, however slow it is. Nothing the unit answers meanwhile acts on the window.

@@ -20,6 +20,7 @@
 #include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/translation.h>
@@ -149,7 +150,14 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
     CallAfter([this] { SetIcons(LoadAppIcons()); });
 
     BuildMenuBar();
-    CreateStatusBar(2);
+    // The slider's status and the unit's; a third field says "Not stored in the unit" while
+    // that is so. Its tooltip is the window's own, so the bar shows none of its own.
+    CreateStatusBar(2, wxSTB_SIZEGRIP | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE);
+    GetStatusBar()->Bind(wxEVT_LEFT_UP, &MidiMainFrame::OnStatusBarClick, this);
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        RefreshStoredStatus();
+        event.Skip();
+    });
 
     mainPanel = new wxPanel();
     mainPanel->SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY);
@@ -288,7 +296,17 @@ SensorArray MidiMainFrame::ValuesToSend() { return edits->Values(); }
 
 std::optional<std::size_t> MidiMainFrame::AskForUnit(const std::vector<UnitInfo>& units)
 {
-    return ::AskForUnit(this, units);
+    const std::optional<std::size_t> choice = ::AskForUnit(this, units);
+    // Choosing again lets go of the unit attached now; what it runs unstored is asked about
+    // first. The store goes to the unit ahead of the switch: requests are served in order.
+    if (choice && UnitRunsUnstoredSettings()) {
+        switch (DecideOnUnstoredSettings()) {
+        case UnstoredAnswer::cancel: return std::nullopt;
+        case UnstoredAnswer::store: StorePermanently(); break;
+        case UnstoredAnswer::leave: break;
+        }
+    }
+    return choice;
 }
 
 void MidiMainFrame::ShowUnitStatus(const wxString& text) { SetStatusText(text, 1); }

@@ -8,6 +8,7 @@
 // Its handlers are grouped by concern in ui/: editing.cpp, edit_menu.cpp, pedal_menu.cpp,
 // calibration_command.cpp, curve_view.cpp and preset_commands.cpp.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -17,6 +18,7 @@
 
 #include "controller/sensor_settings.h"
 #include "ui/unit_supervisor.h"
+#include "ui/unstored_settings_dialog.h"
 
 class wxButton;
 class wxCloseEvent;
@@ -92,6 +94,9 @@ private:
     // the Pedal menu (ui/pedal_menu.cpp, ui/calibration_command.cpp)
     wxMenu* BuildPedalMenu();
     void OnMakePermanent(wxCommandEvent& event);
+    // The verified make-permanent of what the window shows; `done` learns whether the unit
+    // now stores it.
+    void StorePermanently(std::function<void(bool stored)> done = {});
     void OnUpdateMenuMakePermanent(wxUpdateUIEvent& event);
     void OnChooseUnit(wxCommandEvent& event);
     void OnReleaseUnit(wxCommandEvent& event);
@@ -100,6 +105,16 @@ private:
     void OnCalibrate(wxCommandEvent& event);
     // Moves the Sensor Min and Sensor Max sliders of one sensor as one edit.
     void SetSensorRange(int sensor, int32_t sensorMin, int32_t sensorMax);
+
+    // what the unit runs against what it stores (ui/unstored_settings.cpp)
+    // A unit is attached and runs settings (the window's) that it does not store.
+    bool UnitRunsUnstoredSettings() const;
+    // The status bar's "Not stored in the unit", shown while that is so.
+    void RefreshStoredStatus();
+    void OnStatusBarClick(wxMouseEvent& event);
+    // Before the window lets go of a unit that runs unstored settings: the user's answer, or
+    // the one remembered from an earlier "Do not ask again".
+    UnstoredAnswer DecideOnUnstoredSettings();
 
     // presets (ui/preset_commands.cpp)
     void OnSavePreset(wxCommandEvent& event);
@@ -121,6 +136,8 @@ private:
     PermissionBar* permissionBar = nullptr;  // offers the udev rule while a unit is refused
 
     bool alwaysOnTop = false;
+    bool unstoredShown = false;    // the status bar says "Not stored in the unit"
+    bool unstoredSettled = false;  // closing goes on: the question about them was answered
     bool showValues = false;  // View > Show values, remembered in the settings
     wxTimer trackTimer;       // clears the live marker when the pedal stops reporting
 

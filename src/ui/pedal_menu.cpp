@@ -1,6 +1,7 @@
 // The Pedal menu: making the configuration permanent (also the button's handler) and
 // choosing which attached unit to use, and calibrating the pedal (ui/calibration_command.cpp).
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,13 +31,16 @@ wxMenu* MidiMainFrame::BuildPedalMenu()
     return pedalMenu;
 }
 
-void MidiMainFrame::OnMakePermanent(wxCommandEvent&)
+void MidiMainFrame::OnMakePermanent(wxCommandEvent&) { StorePermanently(); }
+
+void MidiMainFrame::StorePermanently(std::function<void(bool stored)> done)
 {
     // An edit still waiting for its upload goes with this one: the unit stores what the
     // window shows, sent whole, and nothing older.
     if (supervisor->Connected())
         supervisor->CancelScheduledUpload();
-    supervisor->Request([this, snapshot = edits->Values()](UnitSession& session) -> UnitWorker::Continuation {
+    supervisor->Request([this, snapshot = edits->Values(),
+                         done = std::move(done)](UnitSession& session) -> UnitWorker::Continuation {
         std::string differences;
         std::string failure;
         std::optional<SensorArray> stored;
@@ -46,11 +50,12 @@ void MidiMainFrame::OnMakePermanent(wxCommandEvent&)
         } catch (const std::exception& e) {
             failure = e.what();
         }
-        return [this, snapshot, differences, failure, stored] {
+        return [this, snapshot, differences, failure, stored, done] {
             if (stored) {
                 edits->SetStoredInUnit(*stored);
                 sensorPage->RefreshHelp(edits->StoredInUnit());
             }
+            const bool verified = failure.empty() && differences.empty();
             if (!failure.empty()) {
                 wxLogMessage("%s", ControllerErrorLine(DisplayText(failure)));
             } else if (!differences.empty()) {
@@ -64,6 +69,9 @@ void MidiMainFrame::OnMakePermanent(wxCommandEvent&)
                 if (unchanged)
                     makePermanentButton->Disable();
             }
+            RefreshStoredStatus();
+            if (done)
+                done(verified);
         };
     });
 }

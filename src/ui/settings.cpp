@@ -23,6 +23,24 @@ void Settings::SetShowValues(bool shown)
     config.Flush();
 }
 
+LeavingUnstored Settings::OnLeavingUnstored() const
+{
+    const wxString choice = config.Read(ON_LEAVING_UNSTORED_KEY, wxString());
+    if (choice == "store")
+        return LeavingUnstored::store;
+    if (choice == "leave")
+        return LeavingUnstored::leave;
+    return LeavingUnstored::ask;
+}
+
+void Settings::SetOnLeavingUnstored(LeavingUnstored choice)
+{
+    config.Write(ON_LEAVING_UNSTORED_KEY, choice == LeavingUnstored::store   ? "store"
+                                          : choice == LeavingUnstored::leave ? "leave"
+                                                                             : "ask");
+    config.Flush();
+}
+
 wxString Settings::LastPreset() const { return config.Read(LAST_PRESET_KEY, wxString()); }
 
 wxString Settings::LastPresetFolder() const { return config.Read(LAST_PRESET_FOLDER_KEY, wxString()); }

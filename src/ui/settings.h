@@ -16,6 +16,12 @@ constexpr char LAST_PRESET_KEY[] = "LastPreset";
 // GTK's chooser keeps no folder of its own and would start in the working directory.
 constexpr char LAST_PRESET_FOLDER_KEY[] = "LastPresetFolder";
 
+// What to do when the window lets go of a unit that runs settings it has not stored:
+// "store", "leave", or ask (missing or anything else).
+constexpr char ON_LEAVING_UNSTORED_KEY[] = "OnLeavingUnstored";
+
+enum class LeavingUnstored { ask, store, leave };
+
 class Settings final {
 public:
     // Prepares the user's file (set aside when damaged) and reads it.
@@ -28,6 +34,9 @@ public:
 
     bool ShowValues() const;
     void SetShowValues(bool shown);
+
+    LeavingUnstored OnLeavingUnstored() const;
+    void SetOnLeavingUnstored(LeavingUnstored choice);
 
     wxString LastPreset() const;
     wxString LastPresetFolder() const;
