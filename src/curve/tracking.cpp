@@ -4,9 +4,9 @@ namespace {
 
 constexpr int LAST_POINT = CURVE_POINTS - 1;
 
-MarkerPlacement AtEdge(int point)
+MarkerPlacement AtEdge(int point, MarkerEdge edge)
 {
-    return {point, 0.0f, TRACK_EDGE_TIMEOUT_MS};
+    return {point, 0.0f, TRACK_EDGE_TIMEOUT_MS, edge};
 }
 
 }  // namespace
@@ -39,16 +39,16 @@ MarkerPlacement PlaceMarker(const std::array<int32_t, CURVE_POINTS>& table, uint
     int k = lo;
     if (rising) {
         if (r <= t[lo])
-            return AtEdge(lo);
+            return AtEdge(lo, MarkerEdge::start);
         if (r >= t[hi])
-            return AtEdge(hi);
+            return AtEdge(hi, MarkerEdge::end);
         while (k < hi && t[k + 1] < r)
             ++k;
     } else {
         if (r <= t[hi])
-            return AtEdge(hi);
+            return AtEdge(hi, MarkerEdge::end);
         if (r >= t[lo])
-            return AtEdge(lo);
+            return AtEdge(lo, MarkerEdge::start);
         while (k < hi && t[k + 1] > r)
             ++k;
     }

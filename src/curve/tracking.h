@@ -11,12 +11,19 @@
 constexpr int TRACK_EDGE_TIMEOUT_MS = 400;
 constexpr int TRACK_INSIDE_TIMEOUT_MS = 800;
 
+// Where a reading sits when the curve cannot say which input gave it: on the flat stretch
+// before the curve starts to move (the pedal at or below Sensor Min), or on the flat
+// stretch after it stops (at or beyond Sensor Max). Any input there sends the same output.
+enum class MarkerEdge { none, start, end };
+
 // The marker position for one reading: a point of the plotted series, the fraction of the
-// way to the next point, and how long the marker stays without a new reading.
+// way to the next point, how long the marker stays without a new reading, and whether the
+// reading lies on a flat end.
 struct MarkerPlacement {
     int pointIndex;
     float fraction;
     int timeoutMs;
+    MarkerEdge edge = MarkerEdge::none;
 };
 
 // Inverts the curve table for a reading on its output scale (0..127; larger values count

@@ -79,6 +79,14 @@ wxString MarkerReadout(int input, int output)
     return wxString::Format(wxGetTranslation(wxString::FromUTF8(N_("in %d \u2192 out %d"))), input, output);
 }
 
+wxString MarkerEdgeReadout(bool atStart, int output)
+{
+    // TRANSLATORS: the readout beside the live marker when the pedal is on the flat stretch
+    // before the curve starts or after it ends: the output sent, and where the pedal is.
+    return atStart ? wxString::Format(_("out %d, pedal below Sensor Min"), output)
+                   : wxString::Format(_("out %d, pedal beyond Sensor Max"), output);
+}
+
 wxString SliderStatusText(int parameter, int value)
 {
     if (parameter < 0 || parameter >= PARAMETER_COUNT)

@@ -23,3 +23,6 @@ wxString SliderStatusText(int parameter, int value);
 
 // The readout beside the live marker: "in 52 → out 87".
 wxString MarkerReadout(int input, int output);
+// The readout of an output sent from a flat end of the curve, where no one input gave it:
+// "out 0, pedal below Sensor Min", "out 127, pedal beyond Sensor Max".
+wxString MarkerEdgeReadout(bool atStart, int output);

@@ -56,9 +56,15 @@ void MidiMainFrame::TrackReading(int sensor, uint32_t reading)
     const MarkerPlacement marker = PlaceMarker(values[sensor].curveTable, reading);
     const int series = TrackingSeriesIndex(values, sensor);
     plot->SetMarker(marker.pointIndex, marker.fraction, series);
-    if (showValues)
-        plot->SetMarkerText(series, MarkerReadout(static_cast<int>(std::lround(marker.pointIndex + marker.fraction)),
-                                                  static_cast<int>(std::min<uint32_t>(reading, CURVE_POINTS - 1))));
+    if (showValues) {
+        const int output = static_cast<int>(std::min<uint32_t>(reading, CURVE_POINTS - 1));
+        // On a flat end any input there sends this output: the readout names the end, not
+        // the one input the marker is drawn at.
+        plot->SetMarkerText(series, marker.edge == MarkerEdge::none
+                                        ? MarkerReadout(static_cast<int>(std::lround(marker.pointIndex + marker.fraction)),
+                                                        output)
+                                        : MarkerEdgeReadout(marker.edge == MarkerEdge::start, output));
+    }
     trackTimer.StartOnce(marker.timeoutMs);
 }
 

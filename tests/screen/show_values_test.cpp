@@ -3,6 +3,7 @@
 // output; the choice is remembered for the next window.
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include <wx/app.h>
 #include <wx/menu.h>
@@ -93,6 +94,32 @@ TEST_F(ShowValuesTest, RememberedForTheNextWindow)
     MainFrameProbe(frame).TrackReading(0, READING);
     EXPECT_EQ(MainFrameProbe(frame).Plot()->GetMarkerText(0), MarkerReadout(87, 87));
     MainFrameProbe(frame).Command(wxEVT_MENU, ID_SHOW_VALUES);  // back to the default for later tests
+}
+
+// The unit reports what it sends; on a flat end of the curve that output comes from any
+// pedal position there, so the readout says where the pedal is instead of an input nobody
+// measured. Inside the curve it names the input as always.
+TEST_F(ShowValuesTest, TheReadoutAtAFlatEndNamesTheEndAndNeverAnInventedInput)
+{
+    MainFrameProbe probe(frame);
+    probe.Command(wxEVT_MENU, ID_SHOW_VALUES);
+    // A steep curve: the output rises from 0 to 127 between inputs 60 and 67.
+    probe.DragSlider(PARAM_SENSOR_MIN, 120);
+    probe.DragSlider(PARAM_SENSOR_MAX, 134);
+    struct Case {
+        uint32_t reading;
+        std::string readout;
+    };
+    for (const Case& c : {Case{0, "out 0, pedal below Sensor Min"}, Case{127, "out 127, pedal beyond Sensor Max"},
+                          Case{200, "out 127, pedal beyond Sensor Max"}}) {
+        probe.TrackReading(0, c.reading);
+        EXPECT_EQ(probe.Plot()->GetMarkerText(0).utf8_string(), c.readout) << "reading " << c.reading;
+    }
+    probe.TrackReading(0, 64);
+    const std::string inside = probe.Plot()->GetMarkerText(0).utf8_string();
+    EXPECT_EQ(inside.rfind("in 6", 0), 0u) << inside;
+    EXPECT_NE(inside.find("out 64"), std::string::npos) << inside;
+    probe.Command(wxEVT_MENU, ID_SHOW_VALUES);  // back to the default for later tests
 }
 
 }  // namespace

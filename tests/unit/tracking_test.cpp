@@ -134,6 +134,15 @@ TEST(TrackingTest, MarkerMatchesTheReadingOnComputedCurves)
                 ASSERT_LE(m.pointIndex, 127);
                 ASSERT_GE(m.fraction, 0.0f);
                 ASSERT_LE(m.fraction, 1.0f);
+                // A reading on a flat end names that end: every input up to (or from) the
+                // marker's point sends it.
+                ASSERT_EQ(m.edge == MarkerEdge::none, m.timeoutMs == 800);
+                for (int k = 0; k < CURVE_POINTS; ++k) {
+                    if ((m.edge == MarkerEdge::start && k <= m.pointIndex) ||
+                        (m.edge == MarkerEdge::end && k >= m.pointIndex)) {
+                        ASSERT_EQ(curve.table[k], curve.table[m.pointIndex]) << "input " << k;
+                    }
+                }
                 if (m.timeoutMs == 800) {
                     ASSERT_GT(m.fraction, 0.0f);
                     ASSERT_LT(m.pointIndex, 127);
@@ -176,6 +185,34 @@ TEST(TrackingTest, SeriesIndexCountsActiveSensorsBelow)
         sensors[s] = DefaultSensorSettings(s);
     EXPECT_EQ(TrackingSeriesIndex(sensors, 0), 0);
     EXPECT_EQ(TrackingSeriesIndex(sensors, SENSOR_COUNT - 1), SENSOR_COUNT - 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A steep curve: the output rises from 0 to 127 between inputs 60 and 67 only. Outputs at
+// the ends come from any input below or beyond that stretch.
+TEST(TrackingTest, ASteepCurveNamesItsFlatEnds)
+{
+    SensorSettings sensor = DefaultSensorSettings(0);
+    sensor.parameters[PARAM_SENSOR_MIN] = 120;
+    sensor.parameters[PARAM_SENSOR_MAX] = 134;
+    Curve curve{};
+    ComputeDerivedSettings(sensor, curve.x, curve.y);
+    struct EdgeCase {
+        uint32_t reading;
+        MarkerEdge edge;
+    };
+    for (const EdgeCase& c : {EdgeCase{0, MarkerEdge::start}, EdgeCase{64, MarkerEdge::none},
+                              EdgeCase{127, MarkerEdge::end}, EdgeCase{255, MarkerEdge::end}}) {
+        const MarkerPlacement m = PlaceMarker(sensor.curveTable, c.reading);
+        EXPECT_EQ(m.edge, c.edge) << "reading " << c.reading;
+        if (c.edge == MarkerEdge::none) {
+            EXPECT_GE(m.pointIndex, 59);
+            EXPECT_LE(m.pointIndex, 67);
+        }
+    }
 }
 
 }  // namespace
