@@ -9,6 +9,9 @@
 #include <wx/stockitem.h>
 #include <wx/translation.h>
 
+#include "controller/sensor_settings.h"
+#include "curve/parameter_meaning.h"
+
 namespace {
 
 // Readings at rest that judge a held position: half a second of polls.
@@ -140,7 +143,8 @@ void CalibrationDialog::ShowStep()
         if (proposal) {
             text = wxString::Format(_("Proposed Sensor Min: %d, Sensor Max: %d. Both lie a little inside the ends "
                                       "your pedal reached, so that fully up and fully down are reached every time."),
-                                    proposal->sensorMin, proposal->sensorMax);
+                                    ShownValue(PARAM_SENSOR_MIN, proposal->sensorMin),
+                                    ShownValue(PARAM_SENSOR_MAX, proposal->sensorMax));
             if (proposal->reversed)
                 text += "\n\n" + _("Your pedal runs backwards: heel down reads higher than toe down. Sensor Min is "
                                    "therefore above Sensor Max, which turns the pedal's direction around.");

@@ -5,6 +5,7 @@
 #include <wx/translation.h>
 
 #include "controller/setting_names.h"
+#include "curve/parameter_meaning.h"
 #include "ui/ids.h"
 #include "util/translation.h"
 
@@ -31,13 +32,44 @@ constexpr std::array<const char*, PARAMETER_COUNT> SLIDER_HELP = {
 
 }  // namespace
 
+wxString ParameterValueText(int parameter, int position)
+{
+    const int shown = ShownValue(parameter, position);
+    switch (ScaleOf(parameter)) {
+    case ParameterScale::bend:
+        // TRANSLATORS: Bending in the middle: the curve is a straight line.
+        return shown == 0 ? _("0 (straight)") : wxString::Format("%+d", shown);
+    case ParameterScale::smoothing:
+        // TRANSLATORS: a smoothing filter that does nothing.
+        return IsOff(parameter, position) ? _("off") : wxString::Format("%d%%", shown);
+    case ParameterScale::plotStep: break;
+    }
+    return wxString::Format("%d", shown);
+}
+
 wxString SliderToolTip(int parameter, int value)
 {
     if (parameter < 0 || parameter >= PARAMETER_COUNT)
         return {};
-    // TRANSLATORS: the second line of a slider's tooltip: its value and the largest value.
-    return wxGetTranslation(SLIDER_HELP[static_cast<std::size_t>(parameter)]) + "\n" +
-           wxString::Format(_("Now: %d of %d"), value, PARAMETER_MAX);
+    wxString now;
+    switch (ScaleOf(parameter)) {
+    case ParameterScale::plotStep:
+        // TRANSLATORS: the second line of a slider's tooltip: its value and the largest value.
+        now = wxString::Format(_("Now: %d of %d"), ShownValue(parameter, value), ShownMaximum(parameter));
+        break;
+    case ParameterScale::bend:
+        // TRANSLATORS: the second line of Bending's tooltip: "Now: +35, from -100 to +100".
+        now = wxString::Format(_("Now: %s, from %d to %+d"), ParameterValueText(parameter, value),
+                               ShownMinimum(parameter), ShownMaximum(parameter));
+        break;
+    case ParameterScale::smoothing:
+        // TRANSLATORS: the second line of a filter's tooltip: "Now: 40% of the strongest smoothing".
+        now = wxString::Format(_("Now: %s of the strongest smoothing"), ParameterValueText(parameter, value));
+        if (IsOff(parameter, value))
+            now = wxString::Format(_("Now: %s"), ParameterValueText(parameter, value));
+        break;
+    }
+    return wxGetTranslation(SLIDER_HELP[static_cast<std::size_t>(parameter)]) + "\n" + now;
 }
 
 wxString ListToolTip(int sensor0Id, const wxString& entry)
@@ -91,7 +123,8 @@ wxString SliderStatusText(int parameter, int value)
 {
     if (parameter < 0 || parameter >= PARAMETER_COUNT)
         return {};
-    // TRANSLATORS: a moved slider's name and value in the status bar: "Bending: 172".
-    return wxString::Format(_("%s: %d"), wxGetTranslation(PARAMETER_LABELS[static_cast<std::size_t>(parameter)]),
-                            value);
+    // TRANSLATORS: a moved slider's name and what its value means in the status bar: "Sensor Min: 60",
+    // "Bending: +35", "Attack Filter: 40%".
+    return wxString::Format(_("%s: %s"), wxGetTranslation(PARAMETER_LABELS[static_cast<std::size_t>(parameter)]),
+                            ParameterValueText(parameter, value));
 }

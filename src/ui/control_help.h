@@ -9,6 +9,9 @@
 constexpr int SLIDER_STATUS_MS = 2000;
 
 // "What it does ...\nNow: 172 of 254" for the slider of one parameter.
+// A slider position as people read it (see curve/parameter_meaning.h): "60", "+35",
+// "0 (straight)", "40%", "off".
+wxString ParameterValueText(int parameter, int position);
 wxString SliderToolTip(int parameter, int value);
 
 // "What it does ...\nNow: <entry>" for the list with the given sensor-0 identifier.
@@ -18,7 +21,7 @@ wxString ListToolTip(int sensor0Id, const wxString& entry);
 // control shows: "Stored in the unit: 200".
 wxString StoredInUnitLine(const wxString& storedValue);
 
-// "Bending: 172"
+// "Sensor Min: 60", "Bending: +35", "Attack Filter: 40%"
 wxString SliderStatusText(int parameter, int value);
 
 // The readout beside the live marker: "in 52 → out 87".

@@ -77,6 +77,7 @@ void MidiMainFrame::ApplyShowValues()
         for (const int step : TICK_LABEL_STEPS)
             labels.push_back({static_cast<float>(step) / (CURVE_POINTS - 1), wxString::Format("%d", step)});
     plot->SetTickLabels(labels, labels);
+    ShowNumberFields(showValues);
     if (!showValues)
         for (int s = 0; s < SENSOR_COUNT; ++s)
             plot->SetMarkerText(s, wxEmptyString);

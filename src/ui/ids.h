@@ -21,6 +21,8 @@ enum : int {
     ID_JACK_POLARITY = 6010,
     ID_FIRST_SLIDER = 6011,
     ID_LAST_SLIDER = ID_FIRST_SLIDER + 7,
+    // The number fields beside the sliders, in the same order.
+    ID_FIRST_NUMBER_FIELD = 6020,
     // The Pedal menu.
     ID_MENU_MAKE_PERMANENT = 6100,
     ID_CHOOSE_UNIT = 6101,

@@ -212,6 +212,10 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
     frameSizer->Add(mainPanel, 1, wxEXPAND);
     frameSizer->Add(logText, 0, wxEXPAND);
 
+    // Fitted with the number fields when they are to show from the start.
+    numberFieldsShown = settings->ShowValues();
+    sensorPage->ShowNumberFields(numberFieldsShown);
+    columnWindow->SetMinSize(column->CalcMin());
     mainPanel->SetSizerAndFit(panelSizer);
     SetSizerAndFit(frameSizer);
     FitToWorkArea(this, mainPanel, columnWindow, plot);
@@ -256,6 +260,41 @@ MidiMainFrame::~MidiMainFrame()
     // Closing shut the supervision down already and waited for its last upload; a window
     // destroyed without closing completes that upload here. Its results act no more.
     supervisor.reset();
+}
+
+void MidiMainFrame::ShowNumberFields(bool shown)
+{
+    if (shown == numberFieldsShown)
+        return;
+    numberFieldsShown = shown;
+    const int widthBefore = notebook->GetBestSize().GetWidth();
+    sensorPage->ShowNumberFields(shown);
+    notebook->InvalidateBestSize();
+    const int wider = notebook->GetBestSize().GetWidth() - widthBefore;
+    wxWindow* column = notebook->GetParent();
+    column->SetMinSize(column->GetMinSize() + wxSize(wider, 0));
+
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    wxSize size = GetSize();
+    wxSize plotMin = plot->GetMinSize();
+    if (shown) {
+        plotMinWithoutFields = plotMin;
+        size.x += wider;
+        if (size.x > area.width) {
+            plotMin.x = std::max(plotMin.x - (size.x - area.width), 1);
+            size.x = area.width;
+        }
+    } else {
+        plotMin = plotMinWithoutFields;
+        size.x += wider;
+    }
+    plot->SetMinSize(plotMin);
+    mainPanel->SetMinSize(mainPanel->GetSizer()->CalcMin());
+    const wxSize minimum = ClientToWindowSize(GetSizer()->CalcMin());
+    SetMinSize(minimum);
+    SetSize(std::max(size.x, minimum.x), std::max(size.y, minimum.y));
+    Layout();
 }
 
 void MidiMainFrame::BuildMenuBar()

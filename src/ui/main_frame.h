@@ -63,7 +63,10 @@ private:
     // the curve on the plot (ui/curve_view.cpp)
     void UpdateCurves();  // copies the sliders into the records, recomputes the curves, plots them
     void TrackReading(int sensor, uint32_t reading);  // places the live marker
-    void ApplyShowValues();  // tick labels and the marker's readout, as showValues says
+    void ApplyShowValues();  // tick labels, the marker's readout and number fields, as showValues says
+    // The number fields beside the sliders: the window widens for them as far as the screen
+    // allows, and the plot gives up the rest (ui/main_frame.cpp).
+    void ShowNumberFields(bool shown);
     void OnToggleShowValues(wxCommandEvent& event);
     void OnUpdateShowValues(wxUpdateUIEvent& event);
     void OnTrackTimer(wxTimerEvent& event);
@@ -139,6 +142,8 @@ private:
     bool unstoredShown = false;    // the status bar says "Not stored in the unit"
     bool unstoredSettled = false;  // closing goes on: the question about them was answered
     bool showValues = false;  // View > Show values, remembered in the settings
+    bool numberFieldsShown = false;
+    wxSize plotMinWithoutFields;  // the plot's minimum before the number fields took room
     wxTimer trackTimer;       // clears the live marker when the pedal stops reporting
 
     // Calibration: the dialog while it runs.

@@ -10,9 +10,12 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
+#include "curve/parameter_meaning.h"
 #include "ui/control_help.h"
 #include "ui/controller_names.h"
 #include "ui/drop_down.h"
@@ -55,6 +58,20 @@ wxArrayString Entries(const std::array<const char*, N>& labels)
     return entries;
 }
 
+// Moves a slider with the notification a drag gives, so that an upload follows as after
+// any edit.
+void MoveSlider(wxSlider* slider, int value)
+{
+    value = std::clamp(value, slider->GetMin(), slider->GetMax());
+    if (value == slider->GetValue())
+        return;
+    slider->SetValue(value);
+    wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
+    moved.SetEventObject(slider);
+    moved.SetInt(value);
+    slider->HandleWindowEvent(moved);
+}
+
 // Up and Page Up increase a slider's value and Down and Page Down decrease it, as Right
 // and Left do and as GTK's own sliders have it; the toolkit's horizontal slider on GTK moves
 // the other way on the vertical keys. The value changes with the slider notification a
@@ -77,14 +94,7 @@ void OnSliderKey(wxSlider* slider, wxKeyEvent& event)
         event.Skip();
         return;
     }
-    const int value = std::clamp(slider->GetValue() + step, slider->GetMin(), slider->GetMax());
-    if (value == slider->GetValue())
-        return;
-    slider->SetValue(value);
-    wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
-    moved.SetEventObject(slider);
-    moved.SetInt(value);
-    slider->HandleWindowEvent(moved);
+    MoveSlider(slider, slider->GetValue() + step);
 }
 
 // Setting a tooltip's text anew rebuilds it in GTK: only when it changed.
@@ -163,6 +173,23 @@ void SensorPage::Build(int s)
             slider->Bind(wxEVT_KEY_DOWN, [slider](wxKeyEvent& event) { OnSliderKey(slider, event); });
             return sliders[s][k] = slider;
         });
+        // Hidden until View > Show values asks for the numbers.
+        auto* field = new wxSpinCtrl(page, SensorControlId(ID_FIRST_NUMBER_FIELD, s) + k, wxEmptyString,
+                                     wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS | wxTE_PROCESS_ENTER,
+                                     ShownMinimum(k), ShownMaximum(k), ShownValue(k, values[s].parameters[k]));
+        field->SetName(wxGetTranslation(PARAMETER_LABELS[k]));
+        field->Hide();
+        wxSlider* slider = sliders[s][k];
+        const auto typed = [slider, field, k](wxCommandEvent&) {
+            // Only a number that shows differently moves the slider: a position between two
+            // shown numbers stays where the drag left it.
+            if (field->GetValue() != ShownValue(k, slider->GetValue()))
+                MoveSlider(slider, PositionFor(k, field->GetValue()));
+        };
+        field->Bind(wxEVT_SPINCTRL, typed);
+        field->Bind(wxEVT_TEXT_ENTER, typed);
+        grid->Add(field, wxGBPosition(k, 2), wxDefaultSpan, wxALIGN_CENTER_VERTICAL | wxLEFT, SPACER / 2);
+        numberFields[s][k] = field;
     }
 
     grid->Add(new wxButton(page, SensorControlId(ID_RESET_SENSITIVITY, s), _("&Reset sensitivity"),
@@ -246,9 +273,11 @@ void SensorPage::RefreshHelp(const std::optional<SensorArray>& storedValues)
             if (!sliders[s][k])
                 continue;
             const int value = sliders[s][k]->GetValue();
+            if (numberFields[s][k] && numberFields[s][k]->GetValue() != ShownValue(k, value))
+                numberFields[s][k]->SetValue(ShownValue(k, value));
             wxString text = SliderToolTip(k, value);
             if (stored && stored->parameters[k] != value)
-                text += "\n" + StoredInUnitLine(wxString::Format("%d", stored->parameters[k]));
+                text += "\n" + StoredInUnitLine(ParameterValueText(k, stored->parameters[k]));
             SetToolTipText(sliders[s][k], text);
         }
         // Found as the common base of the list controls, whichever kind they are.
@@ -276,3 +305,14 @@ void SensorPage::ShowSliderStatus(int sliderId)
 }
 
 void SensorPage::OnStatusTimer(wxTimerEvent&) { showStatus(wxEmptyString); }
+
+void SensorPage::ShowNumberFields(bool shown)
+{
+    for (int s = 0; s < SENSOR_COUNT; ++s) {
+        for (wxSpinCtrl* field : numberFields[s])
+            if (field)
+                field->Show(shown);
+        pages[s]->Layout();
+        pages[s]->Fit();
+    }
+}

@@ -16,6 +16,7 @@
 class wxNotebook;
 class wxPanel;
 class wxSlider;
+class wxSpinCtrl;
 class wxWindow;
 
 class SensorPage final : public wxEvtHandler {
@@ -46,8 +47,13 @@ public:
 
     // Every tooltip, with the current values and, where they differ, those in `stored`.
     void RefreshHelp(const std::optional<SensorArray>& stored);
-    // "Bending: 172" in the status bar, cleared two seconds after the last movement.
+    // "Bending: +35" in the status bar, cleared two seconds after the last movement.
     void ShowSliderStatus(int sliderId);
+
+    // A number field beside each slider, on the scale people read (View > Show values):
+    // a number typed there moves the slider as a drag would.
+    void ShowNumberFields(bool shown);
+    wxSpinCtrl* NumberField(int sensor, int parameter) const { return numberFields[sensor][parameter]; }
 
 private:
     void Build(int sensor);
@@ -58,5 +64,6 @@ private:
     ShowStatus showStatus;
     std::array<wxPanel*, SENSOR_COUNT> pages{};
     std::array<std::array<wxSlider*, PARAMETER_COUNT>, SENSOR_COUNT> sliders{};
+    std::array<std::array<wxSpinCtrl*, PARAMETER_COUNT>, SENSOR_COUNT> numberFields{};
     wxTimer statusTimer;
 };

@@ -110,7 +110,7 @@ TEST_P(TranslatedWindowTest, MenusLabelsTooltipsAndTheLogAreInTheLanguage)
     // A slider's tooltip: what it does, then its value; a list's: what it does, then its entry.
     Probe().DragSlider(PARAM_BENDING, 180);
     const wxString sliderTip = Probe().Slider(PARAM_BENDING)->GetToolTipText();
-    EXPECT_TRUE(HasLine(sliderTip, wxString::Format(wxGetTranslation("Now: %d of %d"), 180, PARAMETER_MAX)))
+    EXPECT_TRUE(HasLine(sliderTip, wxString::Format(wxGetTranslation("Now: %s, from %d to %+d"), "+42", -100, 100)))
         << sliderTip;
     EXPECT_EQ(sliderTip.StartsWith("Bends the response curve."), English()) << sliderTip;
     // The edit history names the step in the language, after the toolkit's own "Undo".

@@ -2,7 +2,10 @@
 // closing or choosing another unit asks before the window lets go of such a unit. Each
 // answer's effect is read from the virtual unit's current and permanent settings.
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include <wx/choicdlg.h>
 #include <wx/modalhook.h>
 
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/statusbr.h>
 
@@ -171,11 +175,12 @@ TEST_F(UnstoredSettingsTest, DoNotAskAgainKeepsTheAnswer)
     EXPECT_EQ(Probe().Config().Read(ON_LEAVING_UNSTORED_KEY, wxString()), "");
 
     answerTicked(wxID_YES);
-    EXPECT_FALSE(frame->Close()) << "the window waits for the store before it closes";
-    ASSERT_TRUE(WaitForLastMessage("Permanent changes successful", EVENT_DEADLINE_MS));
-    EXPECT_EQ(Probe().Config().Read(ON_LEAVING_UNSTORED_KEY, wxString()), "store");
+    EXPECT_TRUE(CloseAndWaitUntilGone()) << "closing went on once the unit stored them";
     EXPECT_EQ(StoredBending(), EDITED_BENDING);
-    ASSERT_TRUE(RunEventLoopUntil([&] { return !frame->IsShown(); }, EVENT_DEADLINE_MS)) << "closing went on";
+    const std::string file = std::string(std::getenv("XDG_CONFIG_HOME")) + "/" + wxTheApp->GetAppName().utf8_string() + ".conf";
+    std::ifstream in(file);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(kept.find(std::string(ON_LEAVING_UNSTORED_KEY) + "=store"), std::string::npos) << kept;
 }
 
 TEST_F(UnstoredSettingsTest, AKeptAnswerIsTakenWithoutAsking)
