@@ -12,11 +12,14 @@ BRK_TEST_PACKAGES=("${BRK_RUN_PACKAGES[@]}" "${BRK_PACKAGE_PACKAGES[@]}" xvfb xa
                    libgtest-dev libbenchmark-dev libx11-dev clang libclang-rt-14-dev desktop-file-utils appstream
                    locales)
 
-# brk_install_packages PACKAGE...: installs those that are missing.
+# brk_install_packages PACKAGE...: installs those that are missing. One query for all of
+# them: asking package by package costs a second on every start.
 brk_install_packages() {
-  local missing=()
+  local missing=() p
+  local installed
+  installed=$(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null | awk '/install ok installed$/ {print $1}')
   for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    grep -qxF "$p" <<<"$installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=()
@@ -35,4 +38,17 @@ brk_build() {
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" "$@"
   fi
   cmake --build "$dir" -j"$(nproc)"
+}
+
+# brk_build_if_changed DIR BUILD_TYPE [CMAKE_OPTION...]: brk_build, skipped when no file of the
+# source tree is newer than the last build DIR finished (a checkout or an edit makes it
+# newer). Asking the build tool costs seconds even when nothing is to be done.
+brk_build_if_changed() {
+  local dir=$1
+  local stamp="$dir/.built"
+  if [ -f "$stamp" ] && [ -z "$(find . \( -path './build*' -o -path ./.git \) -prune -o -type f -newer "$stamp" -print -quit)" ]; then
+    return 0
+  fi
+  brk_build "$@"
+  touch "$stamp"
 }
