@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int STORED_STATUS_FIELD = 2;
-constexpr int STORED_STATUS_MARGIN = 24;  // room for the field's frame and padding
+constexpr int STORED_STATUS_MARGIN = 56;  // the field's padding and, in the last field, the size grip
 
 }  // namespace
 
