@@ -246,7 +246,7 @@ TEST_F(EditHistoryTest, RevertTakesTheStoredSettingsAndTooltipsNameWhatDiffers)
     probe.PickListEntry(ID_MIDI_CHANNEL, 4);
     EXPECT_TRUE(probe.MenuEnabled(ID_REVERT_TO_STORED));
     EXPECT_TRUE(endsWith(toolTip(probe.Slider(PARAM_MIDI_MAX)),
-                         "\nStored in the unit: " + std::to_string(STORED_PARAMETERS[PARAM_MIDI_MAX])))
+                         "\nStored in the unit: " + std::to_string(STORED_PARAMETERS[PARAM_MIDI_MAX] / 2)))
         << toolTip(probe.Slider(PARAM_MIDI_MAX));
     EXPECT_TRUE(endsWith(toolTip(channel), "\nStored in the unit: " + std::to_string(STORED_CHANNEL + 1)))
         << toolTip(channel);
@@ -268,7 +268,8 @@ TEST_F(EditHistoryTest, RevertTakesTheStoredSettingsAndTooltipsNameWhatDiffers)
     EXPECT_FALSE(probe.MenuEnabled(ID_REVERT_TO_STORED));
     EXPECT_EQ(toolTip(probe.Slider(PARAM_MIDI_MAX)).find("Stored in the unit"), std::string::npos);
     probe.DragSlider(PARAM_MIDI_MAX, 9);
-    EXPECT_TRUE(endsWith(toolTip(probe.Slider(PARAM_MIDI_MAX)), "\nStored in the unit: 3"));
+    EXPECT_TRUE(endsWith(toolTip(probe.Slider(PARAM_MIDI_MAX)), "\nStored in the unit: 1"))  // 3 of 254
+        << toolTip(probe.Slider(PARAM_MIDI_MAX));
 }
 
 TEST_F(EditHistoryTest, ABurstOfOneSliderIsOneStepUntilItPausesOrIsReleased)

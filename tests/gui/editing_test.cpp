@@ -213,6 +213,8 @@ TEST_F(EditingTest, ControlTTogglesAlwaysOnTopAndTheMenuCheck)
     RunEventLoopFor(50);
 }
 
+// A preset's unsaved changes are never asked about; what the unit runs unstored is, once
+// (here answered "Leave unstored").
 TEST_F(EditingTest, ExitClosesAtOnceEvenWithUnsavedChanges)
 {
     MainFrameProbe probe(frame);
@@ -220,7 +222,9 @@ TEST_F(EditingTest, ExitClosesAtOnceEvenWithUnsavedChanges)
     probe.DragSlider(PARAM_BENDING, 3);
     ASSERT_TRUE(probe.MakePermanentButton()->IsEnabled());
     wxWindow* closing = frame;
+    AnswerEveryDialog dialogs(wxID_NO);
     probe.Command(wxEVT_MENU, wxID_EXIT);
+    EXPECT_LE(dialogs.Shown(), 1);
     EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(closing));
     frame = nullptr;
     wxTheApp->ProcessIdle();

@@ -12,6 +12,7 @@
 
 #include "controller/commands.h"
 #include "controller_fixture.h"
+#include "ui/settings.h"
 #include "presets/preset_cipher.h"
 #include "presets/preset_format.h"
 #include "ui/supervision_timing.h"
@@ -104,6 +105,8 @@ TEST_F(SupervisionShutdownTest, ChoosingAUnitDuringAnUploadDoesNotWaitForIt)
     Probe().DragSlider(PARAM_BENDING, 50);
     Probe().UploadTimer().Stop();
     Probe().UploadTimer().Notify();
+    // The unit is let go of while it runs the edit unstored: the user has said to leave it so.
+    Probe().Config().Write(ON_LEAVING_UNSTORED_KEY, "leave");
     AnswerEveryDialog dialogs(wxID_OK);  // the user takes the unit the choice offers
     const std::size_t mark = Messages().size();
     wxCommandEvent choose(wxEVT_MENU, ID_CHOOSE_UNIT);
