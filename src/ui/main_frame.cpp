@@ -27,6 +27,7 @@
 #include "controller/commands.h"
 #include "curve/sensor_colours.h"
 #include "plot/xyplot.h"
+#include "ui/accessible.h"
 #include "ui/app_icons.h"
 #include "ui/config_store.h"
 #include "ui/control_help.h"
@@ -35,8 +36,10 @@
 #include "ui/log_pane_target.h"
 #include "ui/display_text.h"
 #include "ui/edit_state.h"
+#include "ui/plot_description.h"
 #include "ui/sensor_page.h"
 #include "ui/settings.h"
+#include "ui/spoken_status_bar.h"
 #include "ui/unit_log_lines.h"
 #include "ui/unit_choice.h"
 #include "ui/permission_bar.h"
@@ -149,7 +152,7 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
     CallAfter([this] { SetIcons(LoadAppIcons()); });
 
     BuildMenuBar();
-    CreateStatusBar(2);
+    SetStatusBar(new SpokenStatusBar(this, 2));
 
     mainPanel = new wxPanel();
     mainPanel->SetExtraStyle(wxWS_EX_VALIDATE_RECURSIVELY);
@@ -157,6 +160,7 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
 
     // The plot's name is its title.
     plot = new XYPlot(mainPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, _("Sensitivity"));
+    plotDescription = std::make_unique<PlotDescription>(plot);
 
     BuildLogPane();
 
@@ -279,6 +283,7 @@ void MidiMainFrame::BuildLogPane()
 {
     logText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(-1, LOG_PANE_HEIGHT),
                              wxTE_MULTILINE | wxTE_READONLY);
+    SetAccessibleName(logText, _("Log"));
     delete wxLog::SetActiveTarget(new LogPaneTarget(logText));
 }
 
