@@ -1,6 +1,7 @@
 // The response curve in words, read from the tables the curve maths gives for slider
 // settings: where the output moves, which way, how it bends; and the texts themselves.
 #include <array>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,8 @@ struct CurveCase {
     SensitivityParameters parameters;  // bending, symmetry, sensor min/max, MIDI min/max, filters
     CurveSummary expected;
 };
+
+void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.name; }
 
 Table TableFor(const SensitivityParameters& parameters)
 {
