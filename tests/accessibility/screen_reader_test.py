@@ -121,6 +121,13 @@ def related(pyatspi, node, relation_type):
             if relation.getRelationType() == relation_type for i in range(relation.getNTargets())]
 
 
+def labelled_slider(pyatspi, root, label_text):
+    """The slider a label of that text is for, or None."""
+    label = find(root, pyatspi.ROLE_LABEL, label_text)
+    targets = related(pyatspi, label, pyatspi.RELATION_LABEL_FOR) if label else []
+    return targets[0] if targets and targets[0].getRole() == pyatspi.ROLE_SLIDER else None
+
+
 def pump_events():
     """Lets the accessibility library deliver the events it has received."""
     from gi.repository import GLib
@@ -190,10 +197,7 @@ def read_tree(pyatspi, window, control, env):
     app = wait_for("the window's application on the accessibility bus", application)
     frame = wait_for("the main window", lambda: find(app, pyatspi.ROLE_FRAME))
     # A slider is named by its label through a relation each way, which a screen reader reads.
-    label = wait_for('a label "Bending"', lambda: find(frame, pyatspi.ROLE_LABEL, "Bending"))
-    bending = next(iter(related(pyatspi, label, pyatspi.RELATION_LABEL_FOR)), None)
-    if not check(bending is not None and bending.getRole() == pyatspi.ROLE_SLIDER, "the label is for a slider"):
-        return
+    bending = wait_for('a slider labelled "Bending"', lambda: labelled_slider(pyatspi, frame, "Bending"))
     check([n.name for n in related(pyatspi, bending, pyatspi.RELATION_LABELLED_BY)] == ["Bending"],
           "the slider labelled by its label")
 
@@ -226,14 +230,23 @@ def read_tree(pyatspi, window, control, env):
     wait_for("the bent curve", lambda: plot.description.startswith(s_curve))
     wait_for("the pedal on the bent curve", lambda: plot.description == s_curve + " Pedal at 100, sending 109")
 
-    # Only changes are told, and no more than a few a second: the unit reported the same
-    # position some twenty times a second throughout.
+    # Only changes are told: the unit reported the same position some twenty times a second.
     pump_events()
-    print("description changes: %d" % len(description_events))
     check(all(a != b for a, b in zip(description_events, description_events[1:])),
           "a description handed over twice in a row: %r" % description_events)
-    check(0 < len(description_events) <= 12, "%d description changes for 5 changes of the words"
-          % len(description_events))
+
+    # No more than a few a second: a slider swept through twenty settings, each its own words.
+    sensor_min = labelled_slider(pyatspi, frame, "Sensor Min")
+    before = len(description_events)
+    started = time.monotonic()
+    for setting in range(2, 42, 2):
+        sensor_min.queryValue().currentValue = setting
+    wait_for("the swept curve", lambda: plot.description.startswith("Output rises from 0 at input 21 to 127 at input 126."))
+    elapsed = time.monotonic() - started
+    pump_events()
+    told = len(description_events) - before
+    print("description changes: %d in all, %d for 20 settings in %.2f s" % (len(description_events), told, elapsed))
+    check(told <= 4 * elapsed + 2, "%d descriptions in %.2f s" % (told, elapsed))
 
     read_calibration(pyatspi, app, frame, window, env)
 
