@@ -18,6 +18,44 @@ void* AtkObjectOf(wxWindow* window)
     return getAccessible(window->IsTopLevel() ? window->GetHandle() : window->GetConnectWidget());
 }
 
+void SetNameOfWidget(void* widget, const wxString& name)
+{
+    static const auto getAccessible = GtkFunction<void*(void*)>("gtk_widget_get_accessible");
+    static const auto setName = GtkFunction<void(void*, const char*)>("atk_object_set_name");
+    if (void* object = widget && getAccessible ? getAccessible(widget) : nullptr; object && setName)
+        setName(object, name.utf8_str());
+}
+
+// Names every button under `widget` that has no label (GTK's close button of an info bar
+// sits beside the bar's action area, not in it).
+void NameUnlabelledButtonsUnder(void* widget, const wxString& name)
+{
+    struct GList {
+        void* data;
+        GList* next;
+        GList* prev;
+    };
+    static const auto containerChildren = GtkFunction<GList*(void*)>("gtk_container_get_children");
+    static const auto listFree = GtkFunction<void(GList*)>("g_list_free");
+    static const auto containerType = GtkFunction<unsigned long()>("gtk_container_get_type");
+    static const auto buttonType = GtkFunction<unsigned long()>("gtk_button_get_type");
+    static const auto isA = GtkFunction<int(void*, unsigned long)>("g_type_check_instance_is_a");
+    static const auto buttonLabel = GtkFunction<const char*(void*)>("gtk_button_get_label");
+    if (!widget || !containerChildren || !listFree || !containerType || !buttonType || !isA || !buttonLabel)
+        return;
+    if (isA(widget, buttonType())) {
+        if (!buttonLabel(widget))
+            SetNameOfWidget(widget, name);
+        return;
+    }
+    if (!isA(widget, containerType()))
+        return;
+    GList* children = containerChildren(widget);
+    for (GList* child = children; child; child = child->next)
+        NameUnlabelledButtonsUnder(child->data, name);
+    listFree(children);
+}
+
 // ATK's names for its roles are stable across versions; its numbers are not a promise.
 const char* AtkRoleName(AccessibleRole role)
 {
@@ -39,6 +77,12 @@ void SetAccessibleName(wxWindow* window, const wxString& name)
     static const auto setName = GtkFunction<void(void*, const char*)>("atk_object_set_name");
     if (void* object = AtkObjectOf(window); object && setName)
         setName(object, name.utf8_str());
+}
+
+void NameUnlabelledInfoBarButtons(wxWindow* infoBar, const wxString& name)
+{
+    if (infoBar)
+        NameUnlabelledButtonsUnder(infoBar->GetHandle(), name);
 }
 
 void SetAccessibleDescription(wxWindow* window, const wxString& description)

@@ -14,3 +14,7 @@ enum class AccessibleRole { Dialog, Image, StatusBar };
 void SetAccessibleName(wxWindow* window, const wxString& name);
 void SetAccessibleDescription(wxWindow* window, const wxString& description);
 void SetAccessibleRole(wxWindow* window, AccessibleRole role);
+
+// Names the buttons of a GTK info bar's action area that have neither a label nor a name:
+// the close button GTK adds to the bar is an icon alone.
+void NameUnlabelledInfoBarButtons(wxWindow* infoBar, const wxString& name);

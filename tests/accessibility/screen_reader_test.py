@@ -212,6 +212,11 @@ def read_tree(pyatspi, window, control, env):
     print_tree(pyatspi, frame)
 
     # The parts a user meets that the toolkit leaves unnamed.
+    spoken_roles = (pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_SLIDER, pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_TEXT,
+                    pyatspi.ROLE_PAGE_TAB, pyatspi.ROLE_IMAGE, pyatspi.ROLE_STATUS_BAR, pyatspi.ROLE_CHECK_BOX)
+    unnamed = [node.getRoleName() for node in descendants(frame) if node.getRole() in spoken_roles
+               and not node.name and not related(pyatspi, node, pyatspi.RELATION_LABELLED_BY)]
+    check(not unnamed, "controls with neither a name nor a label: %r" % unnamed)
     check(find(frame, pyatspi.ROLE_TEXT, "Log") is not None, 'a text named "Log" (the log pane)')
     check(find(frame, pyatspi.ROLE_PAGE_TAB, "Pedal") is not None, 'a page tab named "Pedal"')
     status = find(frame, pyatspi.ROLE_STATUS_BAR)
