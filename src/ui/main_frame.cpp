@@ -177,6 +177,9 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
 
     sensorPage = std::make_unique<SensorPage>(notebook, edits->Values(),
                                               [this](const wxString& text) { SetStatusText(text, 0); });
+    // A page keeps the focus itself at times: a screen reader names it as its tab does.
+    for (std::size_t page = 0; page < notebook->GetPageCount(); ++page)
+        SetAccessibleName(notebook->GetPage(page), notebook->GetPageText(page));
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(notebook, 0, wxEXPAND);

@@ -218,7 +218,9 @@ def read_tree(pyatspi, window, control, env):
                and not node.name and not related(pyatspi, node, pyatspi.RELATION_LABELLED_BY)]
     check(not unnamed, "controls with neither a name nor a label: %r" % unnamed)
     check(find(frame, pyatspi.ROLE_TEXT, "Log") is not None, 'a text named "Log" (the log pane)')
-    check(find(frame, pyatspi.ROLE_PAGE_TAB, "Pedal") is not None, 'a page tab named "Pedal"')
+    tab = find(frame, pyatspi.ROLE_PAGE_TAB, "Pedal")
+    check(tab is not None and [page.name for page in children(tab)] == ["Pedal"],
+          'a page tab "Pedal" whose page, which takes the focus at times, is named as it')
     status = find(frame, pyatspi.ROLE_STATUS_BAR)
     check(status is not None and status.name.endswith("Brannick MIDI Pedal connected"),
           "a status bar that names the connected unit: %r" % (status.name if status else None))
