@@ -7,22 +7,26 @@
 
 namespace {
 
+void* AtkObjectOfWidget(void* widget)
+{
+    static const auto getAccessible = GtkFunction<void*(void*)>("gtk_widget_get_accessible");
+    return widget && getAccessible ? getAccessible(widget) : nullptr;
+}
+
 // The ATK object a screen reader meets for the window: a top-level window's own, and for a
 // control that of the widget taking its input (for a multi-line text control the text view
 // inside its scrolled frame, for a drawn window its drawing area).
 void* AtkObjectOf(wxWindow* window)
 {
-    static const auto getAccessible = GtkFunction<void*(void*)>("gtk_widget_get_accessible");
-    if (!getAccessible || !window)
+    if (!window)
         return nullptr;
-    return getAccessible(window->IsTopLevel() ? window->GetHandle() : window->GetConnectWidget());
+    return AtkObjectOfWidget(window->IsTopLevel() ? window->GetHandle() : window->GetConnectWidget());
 }
 
-void SetNameOfWidget(void* widget, const wxString& name)
+void SetAtkName(void* object, const wxString& name)
 {
-    static const auto getAccessible = GtkFunction<void*(void*)>("gtk_widget_get_accessible");
     static const auto setName = GtkFunction<void(void*, const char*)>("atk_object_set_name");
-    if (void* object = widget && getAccessible ? getAccessible(widget) : nullptr; object && setName)
+    if (object && setName)
         setName(object, name.utf8_str());
 }
 
@@ -45,7 +49,7 @@ void NameUnlabelledButtonsUnder(void* widget, const wxString& name)
         return;
     if (isA(widget, buttonType())) {
         if (!buttonLabel(widget))
-            SetNameOfWidget(widget, name);
+            SetAtkName(AtkObjectOfWidget(widget), name);
         return;
     }
     if (!isA(widget, containerType()))
@@ -72,12 +76,7 @@ const char* AtkRoleName(AccessibleRole role)
 
 }  // namespace
 
-void SetAccessibleName(wxWindow* window, const wxString& name)
-{
-    static const auto setName = GtkFunction<void(void*, const char*)>("atk_object_set_name");
-    if (void* object = AtkObjectOf(window); object && setName)
-        setName(object, name.utf8_str());
-}
+void SetAccessibleName(wxWindow* window, const wxString& name) { SetAtkName(AtkObjectOf(window), name); }
 
 void NameUnlabelledInfoBarButtons(wxWindow* infoBar, const wxString& name)
 {
