@@ -7,10 +7,12 @@ BRK_RUN_PACKAGES=(libwxgtk3.2-dev libhidapi-dev libglib2.0-dev libcli11-dev nloh
 # Building the Debian package (./run --package) adds these.
 BRK_PACKAGE_PACKAGES=(dpkg-dev file)
 # The test suite, the fuzz targets, the benchmarks and the desktop checks add these (locales:
-# the sources from which the tests generate de_DE.UTF-8 and the others for themselves).
+# the sources from which the tests generate de_DE.UTF-8 and the others for themselves; the
+# accessibility bus, a D-Bus session and pyatspi for Debian's python3: the window read as a
+# screen reader reads it).
 BRK_TEST_PACKAGES=("${BRK_RUN_PACKAGES[@]}" "${BRK_PACKAGE_PACKAGES[@]}" xvfb xauth xdotool imagemagick x11-utils
                    libgtest-dev libbenchmark-dev libx11-dev clang libclang-rt-14-dev desktop-file-utils appstream
-                   locales)
+                   locales at-spi2-core dbus-daemon python3-pyatspi)
 
 # brk_install_packages PACKAGE...: installs those that are missing. One query for all of
 # them: asking package by package costs a second on every start.

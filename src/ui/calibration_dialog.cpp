@@ -11,6 +11,7 @@
 
 #include "controller/sensor_settings.h"
 #include "curve/parameter_meaning.h"
+#include "ui/accessible.h"
 
 namespace {
 
@@ -59,12 +60,16 @@ wxString StepInstructions(CalibrationDialog::Step step)
 CalibrationDialog::CalibrationDialog(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, _("Calibrate pedal"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE)
 {
+    // GTK reports the toolkit's dialogs as frames: a screen reader announces this one as a dialog.
+    SetAccessibleRole(this, AccessibleRole::Dialog);
     auto* column = new wxBoxSizer(wxVERTICAL);
     heading = new wxStaticText(this, ID_CALIBRATION_HEADING, StepHeading(step));
     heading->SetFont(heading->GetFont().Bold());
     instructions = new wxStaticText(this, wxID_ANY, wxEmptyString);
     positionBar = new wxGauge(this, ID_CALIBRATION_POSITION, READING_MAX, wxDefaultPosition,
                               wxSize(TEXT_WRAP_WIDTH, -1), wxGA_HORIZONTAL | wxGA_SMOOTH);
+    // A screen reader presents the bar's value as the pedal moves, under this name.
+    SetAccessibleName(positionBar, _("Pedal position"));
     values = new wxStaticText(this, ID_CALIBRATION_VALUES, wxEmptyString);
 
     column->Add(heading, 0, wxALL, BORDER);
@@ -164,6 +169,9 @@ void CalibrationDialog::ShowStep()
     // Enter goes on to the next step, and applies at the end; with nothing to apply it cancels.
     wxWindow* primary = result && !proposal ? FindWindow(wxID_CANCEL) : result ? applyButton : nextButton;
     SetDefaultItem(primary);
+    // The focus stays on Next from step to step, so a screen reader announces nothing new: the
+    // step and what to do are the focused button's description, read as it changes.
+    SetAccessibleDescription(primary, StepHeading(step) + ". " + text);
     primary->SetFocus();
     ShowValues();
     Layout();

@@ -13,6 +13,7 @@
 #include "ui/control_help.h"
 #include "ui/edit_state.h"
 #include "ui/main_frame.h"
+#include "ui/plot_description.h"
 #include "ui/sensor_page.h"
 #include "ui/settings.h"
 
@@ -46,6 +47,7 @@ void MidiMainFrame::UpdateCurves()
                          CURVE_PEN_WIDTH, wxPENSTYLE_SOLID);
     }
     sensorPage->RefreshHelp(edits->StoredInUnit());
+    plotDescription->CurvesChanged(edits->Values());
 }
 
 void MidiMainFrame::TrackReading(int sensor, uint32_t reading)
@@ -56,6 +58,7 @@ void MidiMainFrame::TrackReading(int sensor, uint32_t reading)
     const MarkerPlacement marker = PlaceMarker(values[sensor].curveTable, reading);
     const int series = TrackingSeriesIndex(values, sensor);
     plot->SetMarker(marker.pointIndex, marker.fraction, series);
+    plotDescription->PedalAt(marker, reading);
     if (showValues) {
         const int output = static_cast<int>(std::min<uint32_t>(reading, CURVE_POINTS - 1));
         // On a flat end any input there sends this output: the readout names the end, not

@@ -28,6 +28,7 @@
 #include "controller/commands.h"
 #include "curve/sensor_colours.h"
 #include "plot/xyplot.h"
+#include "ui/accessible.h"
 #include "ui/app_icons.h"
 #include "ui/config_store.h"
 #include "ui/control_help.h"
@@ -36,8 +37,10 @@
 #include "ui/log_pane_target.h"
 #include "ui/display_text.h"
 #include "ui/edit_state.h"
+#include "ui/plot_description.h"
 #include "ui/sensor_page.h"
 #include "ui/settings.h"
+#include "ui/spoken_status_bar.h"
 #include "ui/unit_log_lines.h"
 #include "ui/unit_choice.h"
 #include "ui/permission_bar.h"
@@ -152,7 +155,7 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
     BuildMenuBar();
     // The slider's status and the unit's; a third field says "Not stored in the unit" while
     // that is so. Its tooltip is the window's own, so the bar shows none of its own.
-    CreateStatusBar(2, wxSTB_SIZEGRIP | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE);
+    SetStatusBar(new SpokenStatusBar(this, 2, wxSTB_SIZEGRIP | wxSTB_ELLIPSIZE_END | wxFULL_REPAINT_ON_RESIZE));
     GetStatusBar()->Bind(wxEVT_LEFT_UP, &MidiMainFrame::OnStatusBarClick, this);
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         RefreshStoredStatus();
@@ -165,6 +168,7 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
 
     // The plot's name is its title.
     plot = new XYPlot(mainPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, _("Sensitivity"));
+    plotDescription = std::make_unique<PlotDescription>(plot);
 
     BuildLogPane();
 
@@ -181,6 +185,9 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
 
     sensorPage = std::make_unique<SensorPage>(notebook, edits->Values(),
                                               [this](const wxString& text) { SetStatusText(text, 0); });
+    // A page keeps the focus itself at times: a screen reader names it as its tab does.
+    for (std::size_t page = 0; page < notebook->GetPageCount(); ++page)
+        SetAccessibleName(notebook->GetPage(page), notebook->GetPageText(page));
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(notebook, 0, wxEXPAND);
@@ -326,6 +333,7 @@ void MidiMainFrame::BuildLogPane()
 {
     logText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(-1, LOG_PANE_HEIGHT),
                              wxTE_MULTILINE | wxTE_READONLY);
+    SetAccessibleName(logText, _("Log"));
     delete wxLog::SetActiveTarget(new LogPaneTarget(logText));
 }
 

@@ -29,6 +29,7 @@ class wxTextCtrl;
 class CalibrationDialog;
 class EditState;
 class PermissionBar;
+class PlotDescription;
 class SensorPage;
 class Settings;
 class XYPlot;
@@ -136,6 +137,7 @@ private:
     wxTextCtrl* logText = nullptr;
     wxButton* makePermanentButton = nullptr;
     XYPlot* plot = nullptr;
+    std::unique_ptr<PlotDescription> plotDescription;  // the plot as a screen reader reads it
     PermissionBar* permissionBar = nullptr;  // offers the udev rule while a unit is refused
 
     bool alwaysOnTop = false;

@@ -9,12 +9,14 @@
 #include <wx/log.h>
 #include <wx/process.h>
 #include <wx/sizer.h>
+#include <wx/stockitem.h>
 #include <wx/stream.h>
 #include <wx/toplevel.h>
 #include <wx/translation.h>
 #include <wx/utils.h>
 
 #include "controller/access_helper.h"
+#include "ui/accessible.h"
 #include "ui/gtk_function.h"
 
 namespace {
@@ -65,6 +67,8 @@ private:
 PermissionBar::PermissionBar(wxWindow* parent) : wxInfoBar(parent, wxID_ANY)
 {
     AddButton(ALLOW_ACCESS_BUTTON_ID, _("Allow access..."));
+    // The toolkit's stock label, in the user's language.
+    NameUnlabelledInfoBarButtons(this, wxGetStockLabel(wxID_CLOSE, wxSTOCK_NOFLAGS));
     // Handled here, the button leaves the bar in place (the toolkit's default hides it).
     Bind(wxEVT_BUTTON, &PermissionBar::OnAllowAccess, this, ALLOW_ACCESS_BUTTON_ID);
 }
