@@ -27,6 +27,7 @@ class wxTextCtrl;
 class CalibrationDialog;
 class EditState;
 class PermissionBar;
+class PresetsAtHand;
 class SensorPage;
 class Settings;
 class XYPlot;
@@ -38,8 +39,9 @@ public:
     explicit MidiMainFrame(const wxString& title);
     ~MidiMainFrame() override;
 
-    // Loads and applies a preset file; reports its own failures in the log.
-    void LoadPreset(const wxString& path);
+    // Loads and applies a preset file (.mxs, or JSON when named *.json); reports its own
+    // failures in the log. True when it was loaded.
+    bool LoadPreset(const wxString& path);
 
 private:
     friend struct MainFrameProbe;  // tests inspect the window's state through it
@@ -104,13 +106,18 @@ private:
     // presets (ui/preset_commands.cpp)
     void OnSavePreset(wxCommandEvent& event);
     void OnLoadPreset(wxCommandEvent& event);
+    void OnSavePresetAs(wxCommandEvent& event);
     bool SavePresetTo(const wxString& path);
+    // Edit > Curve shape (ui/curve_shape_command.cpp).
+    wxMenu* BuildCurveShapeMenu();
+    void OnCurveShape(wxCommandEvent& event);
 
     // The parts, in the order they are made; the supervisor goes first.
     std::unique_ptr<Settings> settings;
     std::unique_ptr<EditState> edits;
     std::unique_ptr<SensorPage> sensorPage;
     std::unique_ptr<UnitSupervisor> supervisor;
+    std::unique_ptr<PresetsAtHand> presetsAtHand;  // library, recent presets, set list (File menu)
 
     // Controls, owned by the window tree.
     wxPanel* mainPanel = nullptr;

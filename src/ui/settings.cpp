@@ -1,6 +1,7 @@
 // The window's settings over the configuration store.
 #include "ui/settings.h"
 
+#include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -33,6 +34,26 @@ void Settings::RememberPreset(const wxString& path)
     name.MakeAbsolute();
     config.Write(LAST_PRESET_KEY, name.GetFullName());
     config.Write(LAST_PRESET_FOLDER_KEY, name.GetPath());
+    wxLogNull quiet;
+    config.Flush();
+}
+
+void Settings::LoadRecentPresets(wxFileHistory& history)
+{
+    const wxString previous = config.GetPath();
+    config.SetPath(RECENT_PRESETS_GROUP);
+    history.Load(config);
+    config.SetPath(previous);
+}
+
+void Settings::SaveRecentPresets(const wxFileHistory& history)
+{
+    const wxString previous = config.GetPath();
+    // The group is written afresh: an entry dropped from the history leaves no key behind.
+    config.DeleteGroup(RECENT_PRESETS_GROUP);
+    config.SetPath(RECENT_PRESETS_GROUP);
+    history.Save(config);
+    config.SetPath(previous);
     wxLogNull quiet;
     config.Flush();
 }
