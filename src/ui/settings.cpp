@@ -46,7 +46,7 @@ void Settings::LoadRecentPresets(wxFileHistory& history)
     config.SetPath(previous);
 }
 
-void Settings::SaveRecentPresets(const wxFileHistory& history)
+void Settings::SaveRecentPresets(wxFileHistory& history)
 {
     const wxString previous = config.GetPath();
     // The group is written afresh: an entry dropped from the history leaves no key behind.

@@ -169,10 +169,10 @@ TEST_F(PresetsAtHandTest, LibraryKeyAndRecentPresetsUploadWhatLoadPresetUploads)
             EXPECT_EQ(Probe().MenuLabel(wxID_UNDO), "Undo Load preset Gig");
         }
     }
-    // Remembered between starts, newest first.
-    EXPECT_EQ(Probe().Config().Read(wxString(RECENT_PRESETS_GROUP) + "/file1", wxString()), TestHome() + "/Other.mxs");
-    EXPECT_EQ(Probe().Config().Read(wxString(RECENT_PRESETS_GROUP) + "/file2", wxString()),
+    // Remembered between starts, newest first: Gig.json came last, from Recent presets itself.
+    EXPECT_EQ(Probe().Config().Read(wxString(RECENT_PRESETS_GROUP) + "/file1", wxString()),
               (PresetsFolder() / "Gig.json").string());
+    EXPECT_EQ(Probe().Config().Read(wxString(RECENT_PRESETS_GROUP) + "/file2", wxString()), TestHome() + "/Other.mxs");
 }
 
 TEST_F(PresetsAtHandTest, ARecentPresetThatIsGoneIsSaidAndDropped)
