@@ -183,12 +183,25 @@ void PresetsAtHand::OnRecentPreset(wxCommandEvent& event)
     load(path);
 }
 
+// The keys reach the window before the focused control: GTK's sliders take Ctrl+Page Up and
+// Ctrl+Page Down themselves (a page step, as Page Up and Page Down without Ctrl give), and
+// would otherwise keep the set list's keys from their menu items.
 void PresetsAtHand::OnCharHook(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
-    if (event.GetModifiers() == wxMOD_CONTROL && key >= '1' && key < '1' + LIBRARY_KEY_COUNT) {
-        LoadLibraryPreset(static_cast<std::size_t>(key - '1'));
-        return;
+    if (event.GetModifiers() == wxMOD_CONTROL) {
+        if (key >= '1' && key < '1' + LIBRARY_KEY_COUNT) {
+            LoadLibraryPreset(static_cast<std::size_t>(key - '1'));
+            return;
+        }
+        if (key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN) {
+            StepSetList(SetListStep::next);
+            return;
+        }
+        if (key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP) {
+            StepSetList(SetListStep::previous);
+            return;
+        }
     }
     event.Skip();
 }

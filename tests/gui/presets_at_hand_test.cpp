@@ -106,10 +106,10 @@ protected:
 
     void Menu(int id) { Probe().Command(wxEVT_MENU, id); }
 
-    void PressCtrl(char digit)
+    void PressCtrl(int code)
     {
         wxKeyEvent key(wxEVT_CHAR_HOOK);
-        key.m_keyCode = digit;
+        key.m_keyCode = code;
         key.m_controlDown = true;
         key.SetEventObject(frame);
         frame->ProcessWindowEvent(key);
@@ -226,28 +226,36 @@ TEST_F(PresetsAtHandTest, NextAndPreviousWalkTheSetListAndStopAtBothEnds)
     SavePreset(encore, 250);
     WriteText(DataFolder() / "setlist.txt", "# Friday\nIntro.mxs\n\n  live/Chorus.json\n" + encore.string() + "\n");
 
+    // A step by its key (as the window receives it before the focused slider), else its menu item.
+    const auto give = [&](int command, bool byKey) {
+        if (byKey)
+            PressCtrl(command == ID_SET_LIST_NEXT ? WXK_PAGEDOWN : WXK_PAGEUP);
+        else
+            Menu(command);
+    };
     const struct {
         int command;
+        bool byKey;
         const char* title;  // the preset shown afterwards
         int bending;
         const char* status;  // status field 0, or the log's last line when the walk stopped
         bool stopped;
     } steps[] = {
-        {ID_SET_LIST_NEXT, "Intro", 60, "1/3 Intro", false},
-        {ID_SET_LIST_NEXT, "Chorus", 160, "2/3 Chorus", false},
-        {ID_SET_LIST_NEXT, "Encore", 250, "3/3 Encore", false},
-        {ID_SET_LIST_NEXT, "Encore", 250, "The set list ends here", true},
-        {ID_SET_LIST_PREVIOUS, "Chorus", 160, "2/3 Chorus", false},
-        {ID_SET_LIST_PREVIOUS, "Intro", 60, "1/3 Intro", false},
-        {ID_SET_LIST_PREVIOUS, "Intro", 60, "The set list starts here", true},
+        {ID_SET_LIST_NEXT, true, "Intro", 60, "1/3 Intro", false},
+        {ID_SET_LIST_NEXT, false, "Chorus", 160, "2/3 Chorus", false},
+        {ID_SET_LIST_NEXT, true, "Encore", 250, "3/3 Encore", false},
+        {ID_SET_LIST_NEXT, false, "Encore", 250, "The set list ends here", true},
+        {ID_SET_LIST_PREVIOUS, true, "Chorus", 160, "2/3 Chorus", false},
+        {ID_SET_LIST_PREVIOUS, false, "Intro", 60, "1/3 Intro", false},
+        {ID_SET_LIST_PREVIOUS, true, "Intro", 60, "The set list starts here", true},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(std::string(s.command == ID_SET_LIST_NEXT ? "next to " : "previous to ") + s.status);
         if (s.stopped) {
-            Menu(s.command);
+            give(s.command, s.byKey);
             EXPECT_EQ(Messages().back(), s.status);
         } else {
-            const std::vector<vp::Report> sent = UploadOf([&] { Menu(s.command); });
+            const std::vector<vp::Report> sent = UploadOf([&] { give(s.command, s.byKey); });
             EXPECT_EQ(sent.size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR));
             EXPECT_EQ(StatusText(frame, 0), s.status);
             EXPECT_EQ(Messages().back(), std::string("Preset ") + s.title + " loaded");
