@@ -6,7 +6,8 @@
 //   SensorPage      sliders, lists and their help (ui/sensor_page.*)
 //   UnitSupervisor  the unit: connection, upload, polling, the clean end (ui/unit_supervisor.*)
 // Its handlers are grouped by concern in ui/: editing.cpp, edit_menu.cpp, pedal_menu.cpp,
-// calibration_command.cpp, curve_view.cpp and preset_commands.cpp.
+// calibration_command.cpp, curve_view.cpp, curve_shape_command.cpp and preset_commands.cpp;
+// the File menu's library, recent presets and set list are PresetsAtHand's (ui/presets_at_hand.h).
 
 #include <memory>
 #include <optional>

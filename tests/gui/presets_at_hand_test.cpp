@@ -16,6 +16,8 @@
 #include "presets/preset_cipher.h"
 #include "presets/preset_json.h"
 #include "presets/set_list.h"
+#include "ui/preset_library_menu.h"
+#include "ui/recent_presets.h"
 #include "ui/settings.h"
 
 namespace {
@@ -95,7 +97,7 @@ protected:
     std::vector<std::string> LibraryItems()
     {
         std::vector<std::string> items;
-        for (wxMenuItem* item : Probe().Presets().LibraryMenu()->GetMenuItems()) {
+        for (wxMenuItem* item : Probe().Presets().Library().Menu()->GetMenuItems()) {
             const wxString label = item->GetItemLabel();
             items.push_back((label.BeforeFirst('\t') + (label.Contains("\t") ? " [" + label.AfterFirst('\t') + "]" : "") +
                              (item->IsEnabled() ? "" : " (disabled)"))
@@ -180,10 +182,10 @@ TEST_F(PresetsAtHandTest, ARecentPresetThatIsGoneIsSaidAndDropped)
     const fs::path gone = PresetsFolder() / "Gone.mxs";
     SavePreset(gone, 99);
     fs::remove(gone);
-    ASSERT_EQ(Probe().Presets().RecentMenu()->GetMenuItemCount(), 1u);
+    ASSERT_EQ(Probe().Presets().Recent().Menu()->GetMenuItemCount(), 1u);
     Menu(wxID_FILE1);
     EXPECT_EQ(Messages().back(), gone.string() + " no longer exists");
-    EXPECT_EQ(Probe().Presets().RecentMenu()->GetMenuItemCount(), 0u);
+    EXPECT_EQ(Probe().Presets().Recent().Menu()->GetMenuItemCount(), 0u);
 }
 
 TEST_F(PresetsAtHandTest, SaveWritesTheNamedPresetWithoutAskingAndSaveAsAsks)
