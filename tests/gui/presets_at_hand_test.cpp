@@ -177,6 +177,27 @@ TEST_F(PresetsAtHandTest, LibraryKeyAndRecentPresetsUploadWhatLoadPresetUploads)
     EXPECT_EQ(Probe().Config().Read(wxString(RECENT_PRESETS_GROUP) + "/file2", wxString()), TestHome() + "/Other.mxs");
 }
 
+// The window reads JSON presets as brk-pedal does: a bad field is named, and nothing changes.
+TEST_F(PresetsAtHandTest, AJsonPresetWithABadFieldIsRefusedNamingIt)
+{
+    const fs::path path = PresetsFolder() / "Bad.json";
+    PresetRecords records{};
+    records[0] = PresetRecord{0, 11, 9, 0, 0, {127, 127, 0, 254, 0, 254, 0, 0}};
+    std::string text = PresetToJson(records);
+    text.replace(text.find("\"midiChannel\": 1"), 16, "\"midiChannel\": 17");
+    WriteText(path, text);
+    const std::string problem = PresetFromJson(text).problem;
+    ASSERT_FALSE(problem.empty());
+    const SensorSettings before = Probe().Sensor();
+    const std::size_t lines = Messages().size();
+
+    EXPECT_FALSE(frame->LoadPreset(path.string()));
+    EXPECT_EQ(MessagesFrom(lines),
+              (std::vector<std::string>{path.string() + ": " + problem, "Error: corrupt or invalid preset file"}));
+    EXPECT_EQ(Probe().Sensor().parameters, before.parameters);
+    EXPECT_EQ(Probe().Sensor().midiChannel, before.midiChannel);
+}
+
 TEST_F(PresetsAtHandTest, ARecentPresetThatIsGoneIsSaidAndDropped)
 {
     const fs::path gone = PresetsFolder() / "Gone.mxs";
