@@ -46,14 +46,14 @@ void Settings::LoadRecentPresets(wxFileHistory& history)
     config.SetPath(previous);
 }
 
-void Settings::SaveRecentPresets(wxFileHistory& history)
+void Settings::SaveRecentPresets(const wxFileHistory& history)
 {
-    const wxString previous = config.GetPath();
-    // The group is written afresh: an entry dropped from the history leaves no key behind.
+    // The group is written afresh, one key per entry ("file1", newest first, as the history
+    // reads them back): an entry dropped from the history leaves no key behind, and the
+    // places not yet filled none either (the history's own Save writes them empty).
     config.DeleteGroup(RECENT_PRESETS_GROUP);
-    config.SetPath(RECENT_PRESETS_GROUP);
-    history.Save(config);
-    config.SetPath(previous);
+    for (std::size_t i = 0; i < history.GetCount(); ++i)
+        config.Write(wxString::Format("%s/file%zu", RECENT_PRESETS_GROUP, i + 1), history.GetHistoryFile(i));
     wxLogNull quiet;
     config.Flush();
 }

@@ -41,7 +41,7 @@ public:
 
     // File > Recent presets, as last remembered; written after every change.
     void LoadRecentPresets(wxFileHistory& history);
-    void SaveRecentPresets(wxFileHistory& history);
+    void SaveRecentPresets(const wxFileHistory& history);
 
     // The store itself, for inspection.
     wxFileConfig& Store() { return config; }
