@@ -177,6 +177,20 @@ TEST_F(PresetsAtHandTest, LibraryKeyAndRecentPresetsUploadWhatLoadPresetUploads)
     EXPECT_EQ(Probe().Config().Read(wxString(RECENT_PRESETS_GROUP) + "/file2", wxString()), TestHome() + "/Other.mxs");
 }
 
+TEST_F(PresetsAtHandTest, RecentPresetsAreRememberedBetweenStarts)
+{
+    SavePreset(PresetsFolder() / "First.mxs", 70);
+    SavePreset(TestHome() + "/Second.mxs", 80);
+    DestroyFrame();
+    frame = new MidiMainFrame(BASE_TITLE);
+    frame->Show();
+    ASSERT_EQ(Probe().Presets().Recent().Menu()->GetMenuItemCount(), 2u);
+    Menu(wxID_FILE1);
+    EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller - Second");
+    Menu(wxID_FILE2);
+    EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller - First");
+}
+
 // The window reads JSON presets as brk-pedal does: a bad field is named, and nothing changes.
 TEST_F(PresetsAtHandTest, AJsonPresetWithABadFieldIsRefusedNamingIt)
 {
