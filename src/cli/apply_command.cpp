@@ -1,5 +1,6 @@
 // brk-pedal apply: uploads a preset, and with --permanent stores it in the unit and checks
-// what the unit reports as stored.
+// what the unit reports as stored. The preset comes from a file, from the set list (--next,
+// --previous), or from the unit's stored settings with a curve shape over them (--shape).
 #include <iostream>
 
 #include "cli/command_failure.h"
@@ -8,17 +9,35 @@
 #include "cli/unit_access.h"
 #include "controller/error.h"
 #include "controller/stored_differences.h"
+#include "curve/curve_shapes.h"
+#include "presets/atomic_file.h"
+#include "presets/preset_folder.h"
+#include "presets/set_list.h"
 #include "util/translation.h"
 
-ExitStatus RunApply(const UnitSelector& selector, const std::string& file, bool permanent)
-{
-    // The file first: a bad file must not cost the unit its current configuration. A script
-    // has no window to warn it of numbers the unit would store mangled.
-    const PresetRecords records = ReadPresetFile(file);
-    RefuseValuesOutOfRange(file, records);
-    const SensorArray settings = SettingsForUpload(records);
+namespace {
 
-    HeldUnit unit(selector);
+NamedCurveShape ShapeNamed(const std::string& key)
+{
+    const std::optional<NamedCurveShape> shape = FindCurveShape(key);
+    if (!shape)
+        // TRANSLATORS: the name given and the names there are.
+        throw CommandFailure(ExitStatus::Usage, FormatText(Translate("There is no curve shape %s; the shapes are: %s"),
+                                                           key.c_str(), CurveShapeKeys().c_str()));
+    return *shape;
+}
+
+void ApplyShape(const NamedCurveShape& shape, PresetRecords& records)
+{
+    for (PresetRecord& record : records)
+        ApplyCurveShape(shape, record.parameters);
+}
+
+// Uploads the records to the held unit, and with `permanent` stores and checks them; prints
+// the line that names what was applied (`label`).
+void Upload(HeldUnit& unit, const std::string& label, const PresetRecords& records, bool permanent)
+{
+    const SensorArray settings = SettingsForUpload(records);
     const std::string name = UnitName(unit.Info());
     try {
         unit.Session().Upload(settings);
@@ -29,10 +48,10 @@ ExitStatus RunApply(const UnitSelector& selector, const std::string& file, bool 
     }
     if (!permanent) {
         // TRANSLATORS: the preset file, the unit's name and its serial number.
-        std::cout << FormatText(Translate("Applied %s to %s %s"), file.c_str(), name.c_str(),
+        std::cout << FormatText(Translate("Applied %s to %s %s"), label.c_str(), name.c_str(),
                                 unit.Info().serial.c_str())
                   << "\n";
-        return ExitStatus::Success;
+        return;
     }
 
     try {
@@ -49,7 +68,70 @@ ExitStatus RunApply(const UnitSelector& selector, const std::string& file, bool 
         throw CommandFailure(ExitStatus::Failure, differences);
     // TRANSLATORS: the preset file, the unit's name and its serial number.
     std::cout << FormatText(Translate("Applied %s to %s %s and made it permanent; the stored settings match"),
-                            file.c_str(), name.c_str(), unit.Info().serial.c_str())
+                            label.c_str(), name.c_str(), unit.Info().serial.c_str())
               << "\n";
+}
+
+}  // namespace
+
+ExitStatus RunApply(const UnitSelector& selector, const std::string& file, const std::string& shapeKey, bool permanent)
+{
+    if (file.empty() && shapeKey.empty())
+        throw CommandFailure(ExitStatus::Usage, Translate("apply needs FILE, --shape NAME, --next or --previous"));
+    if (file.empty()) {
+        // The shape over what the unit has stored: its MIDI assignment, range and filters stay.
+        const NamedCurveShape shape = ShapeNamed(shapeKey);
+        HeldUnit unit(selector);
+        PresetRecords records = RecordsFromSettings(unit.ReadStored());
+        ApplyShape(shape, records);
+        // TRANSLATORS: what was applied, in "Applied curve shape s-curve to <unit>".
+        Upload(unit, FormatText(Translate("curve shape %s"), shape.key), records, permanent);
+        return ExitStatus::Success;
+    }
+
+    // The file first: a bad file must not cost the unit its current configuration. A script
+    // has no window to warn it of numbers the unit would store mangled.
+    PresetRecords records = ReadPresetFile(file);
+    RefuseValuesOutOfRange(file, records);
+    std::string label = file;
+    if (!shapeKey.empty()) {
+        const NamedCurveShape shape = ShapeNamed(shapeKey);
+        ApplyShape(shape, records);
+        // TRANSLATORS: what was applied: a preset file and a curve shape's name.
+        label = FormatText(Translate("%s with curve shape %s"), file.c_str(), shape.key);
+    }
+    HeldUnit unit(selector);
+    Upload(unit, label, records, permanent);
+    return ExitStatus::Success;
+}
+
+ExitStatus RunSetListStep(const UnitSelector& selector, SetListStep step, bool permanent)
+{
+    const std::string listFile = UserSetListFile();
+    const std::vector<std::string> entries = ParseSetList(ReadSmallTextFile(listFile));
+    if (entries.empty())
+        throw CommandFailure(ExitStatus::Failure,
+                             FormatText(Translate("The set list %s holds no preset"), listFile.c_str()));
+    const std::string positionFile = UserSetListPositionFile();
+    const std::optional<std::size_t> target =
+        StepThroughSetList(entries.size(), SetListPositionIn(entries, ReadSmallTextFile(positionFile)), step);
+    if (!target)
+        throw CommandFailure(ExitStatus::Failure, step == SetListStep::next ? Translate("The set list ends here")
+                                                                            : Translate("The set list starts here"));
+    const std::string& entry = entries[*target];
+    const std::string file = SetListEntryPath(entry, UserPresetFolder());
+    const PresetRecords records = ReadPresetFile(file);
+    RefuseValuesOutOfRange(file, records);
+
+    HeldUnit unit(selector);
+    Upload(unit, SetListStatus(*target, entries.size(), entry), records, permanent);
+    // The walk moves on only once the unit has the preset: a failed step is tried again.
+    const std::string position = SetListPositionText(*target, entry);
+    std::string reason;
+    if (!EnsureFolder(UserStateFolder(), reason) ||
+        SaveFileContents(positionFile, std::vector<uint8_t>(position.begin(), position.end())).status !=
+            FileSaveStatus::saved)
+        std::cerr << FormatText(Translate("The set list's position could not be kept in %s"), positionFile.c_str())
+                  << "\n";
     return ExitStatus::Success;
 }

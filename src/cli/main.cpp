@@ -9,6 +9,7 @@
 #include "cli/command_failure.h"
 #include "cli/subcommands.h"
 #include "controller/error.h"
+#include "curve/curve_shapes.h"
 #include "util/translation.h"
 
 namespace {
@@ -21,6 +22,9 @@ struct Options {
     bool json = false;
     bool permanent = false;
     std::string file;
+    std::string shape;
+    bool next = false;
+    bool previous = false;
     std::string output;
     int count = 0;
     bool install = false;
@@ -72,9 +76,21 @@ int main(int argc, char** argv)
     show->add_flag("--json", options.json, Translate("as a JSON preset"));
 
     CLI::App* apply = subcommand("apply", Translate("Sends a preset (.mxs, or JSON when named *.json) to the unit"));
-    apply->add_option("FILE", options.file, Translate("the preset"))->required();
+    CLI::Option* applyFile = apply->add_option("FILE", options.file, Translate("the preset"));
     apply->add_flag("--permanent", options.permanent,
                     Translate("also store it in the unit, then read the stored settings back and check them"));
+    CLI::Option* applyShape =
+        apply->add_option("--shape", options.shape,
+                          Translate("a curve shape over the preset, or without FILE over the unit's stored settings: ") +
+                              CurveShapeKeys())
+            ->type_name("NAME");
+    CLI::Option* applyNext =
+        apply->add_flag("--next", options.next, Translate("the set list's next preset, instead of FILE"));
+    CLI::Option* applyPrevious =
+        apply->add_flag("--previous", options.previous, Translate("the set list's previous preset, instead of FILE"));
+    applyNext->excludes(applyFile)->excludes(applyShape)->excludes(applyPrevious);
+    applyPrevious->excludes(applyFile)->excludes(applyShape);
+
 
     CLI::App* backup = subcommand("backup", Translate("Writes the unit's stored settings to a preset file"));
     backup->add_option("FILE", options.file, Translate("the preset to write (.mxs, or JSON when named *.json)"))
@@ -112,8 +128,12 @@ int main(int argc, char** argv)
             return RunList(options.json);
         if (show->parsed())
             return RunShow(options.unit, options.json);
+        if (apply->parsed() && options.next)
+            return RunSetListStep(options.unit, SetListStep::next, options.permanent);
+        if (apply->parsed() && options.previous)
+            return RunSetListStep(options.unit, SetListStep::previous, options.permanent);
         if (apply->parsed())
-            return RunApply(options.unit, options.file, options.permanent);
+            return RunApply(options.unit, options.file, options.shape, options.permanent);
         if (backup->parsed())
             return RunBackup(options.unit, options.file);
         if (monitor->parsed())

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr const char* JSON_EXTENSION = ".json";
-
 [[noreturn]] void FailWith(const std::string& message) { throw CommandFailure(ExitStatus::Failure, message); }
 
 [[noreturn]] void Fail(const std::string& path, const std::string& why) { FailWith(path + ": " + why); }
@@ -54,15 +52,6 @@ PresetRandomWords RandomPrefix()
 }
 
 }  // namespace
-
-bool IsJsonPresetName(const std::string& path)
-{
-    const std::string extension = JSON_EXTENSION;
-    if (path.size() < extension.size())
-        return false;
-    return std::equal(extension.begin(), extension.end(), path.end() - static_cast<long>(extension.size()),
-                      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
 
 PresetRecords ReadJsonPresetFile(const std::string& path)
 {

@@ -7,9 +7,7 @@
 
 #include "controller/sensor_settings.h"
 #include "presets/preset_format.h"
-
-// Whether a file name asks for the JSON form (its extension, in any case).
-bool IsJsonPresetName(const std::string& path);
+#include "presets/preset_library.h"  // IsJsonPresetName
 
 // The records of a .mxs file, or of a JSON preset when the name ends in ".json".
 PresetRecords ReadPresetFile(const std::string& path);

@@ -22,21 +22,42 @@ bool IsDirectory(const std::string& path)
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// "<base>/brk-midi-pedal" under an XDG base directory, or under its default below the home.
+std::string ProgramFolderUnder(const std::string& xdgValue, const std::string& home, const char* defaultBelowHome)
+{
+    // The XDG rules say a relative value is invalid and must be ignored.
+    std::string base;
+    if (IsAbsolute(xdgValue))
+        base = xdgValue;
+    else if (IsAbsolute(home))
+        base = home + defaultBelowHome;
+    else
+        return "";
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    return base + "/brk-midi-pedal";
+}
+
 }  // namespace
+
+std::string DataFolderFor(const std::string& xdgDataHome, const std::string& home)
+{
+    return ProgramFolderUnder(xdgDataHome, home, "/.local/share");
+}
+
+std::string UserDataFolder() { return DataFolderFor(Environment("XDG_DATA_HOME"), Environment("HOME")); }
+
+std::string StateFolderFor(const std::string& xdgStateHome, const std::string& home)
+{
+    return ProgramFolderUnder(xdgStateHome, home, "/.local/state");
+}
+
+std::string UserStateFolder() { return StateFolderFor(Environment("XDG_STATE_HOME"), Environment("HOME")); }
 
 std::string PresetFolderFor(const std::string& xdgDataHome, const std::string& home)
 {
-    // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
-    std::string dataHome;
-    if (IsAbsolute(xdgDataHome))
-        dataHome = xdgDataHome;
-    else if (IsAbsolute(home))
-        dataHome = home + "/.local/share";
-    else
-        return "";
-    while (dataHome.size() > 1 && dataHome.back() == '/')
-        dataHome.pop_back();
-    return dataHome + "/brk-midi-pedal/presets";
+    const std::string data = DataFolderFor(xdgDataHome, home);
+    return data.empty() ? "" : data + "/presets";
 }
 
 std::string UserPresetFolder() { return PresetFolderFor(Environment("XDG_DATA_HOME"), Environment("HOME")); }

@@ -14,6 +14,17 @@ std::string PresetFolderFor(const std::string& xdgDataHome, const std::string& h
 // PresetFolderFor this process's environment.
 std::string UserPresetFolder();
 
+// "<data home>/brk-midi-pedal", by the same rules: the presets folder and the set list
+// (presets/set_list.h) lie in it. Empty when there is no absolute path to be had.
+std::string DataFolderFor(const std::string& xdgDataHome, const std::string& home);
+std::string UserDataFolder();
+
+// "<state home>/brk-midi-pedal", where the state home is XDG_STATE_HOME when it is an
+// absolute path and "<home>/.local/state" otherwise: what the programs remember of their
+// own use (the set list's position). Empty when there is no absolute path to be had.
+std::string StateFolderFor(const std::string& xdgStateHome, const std::string& home);
+std::string UserStateFolder();
+
 // Creates `folder` and its missing parents (mode 0755 as the umask allows). True when it is
 // a directory afterwards; otherwise `reason` holds the system's reason.
 bool EnsureFolder(const std::string& folder, std::string& reason);

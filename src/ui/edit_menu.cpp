@@ -23,6 +23,7 @@ wxMenu* MidiMainFrame::BuildEditMenu()
     editMenu->AppendSeparator();
     editMenu->Append(ID_REVERT_TO_STORED, _("Re&vert to stored settings"),
                      _("Set every control to the settings stored in the unit"));
+    editMenu->AppendSubMenu(BuildCurveShapeMenu(), _("Curve &shape"), _("Start the curve from a named shape"));
     edits->History().AttachMenu(editMenu);
 
     // Ctrl+Y redoes too, as in many editors; a menu item shows one shortcut only.

@@ -34,6 +34,17 @@ enum : int {
     ID_BURST_TIMER = 6106,
     ID_UNIT_INFORMATION = 6107,
     ID_RELEASE_UNIT = 6108,  // the Pedal menu
+    // Presets at hand (File menu; Save As and Recent presets use the stock identifiers).
+    ID_SET_LIST_NEXT = 6150,
+    ID_SET_LIST_PREVIOUS = 6151,
+    ID_SET_LIST_ADD = 6152,
+    ID_SET_LIST_EDIT = 6153,
+    // Edit > Curve shape: one per entry of CURVE_SHAPES, in order.
+    ID_FIRST_CURVE_SHAPE = 6160,
+    ID_LAST_CURVE_SHAPE = 6179,
+    // File > Presets: one per preset of the library, in its order (PRESET_LIBRARY_LIMIT).
+    ID_FIRST_LIBRARY_PRESET = 6200,
+    ID_LAST_LIBRARY_PRESET = 6399,
 };
 
 inline int SensorControlId(int sensor0Id, int sensor) { return sensor0Id + SENSOR_ID_STRIDE * sensor; }

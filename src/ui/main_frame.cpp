@@ -44,6 +44,7 @@
 #include "ui/unit_log_lines.h"
 #include "ui/unit_choice.h"
 #include "ui/permission_bar.h"
+#include "ui/presets_at_hand.h"
 
 namespace {
 
@@ -309,6 +310,10 @@ void MidiMainFrame::BuildMenuBar()
     auto* fileMenu = new wxMenu;
     fileMenu->Append(wxID_OPEN, _("&Load Preset"), _("Load preset"));
     fileMenu->Append(wxID_SAVE, _("&Save Preset"), _("Save preset"));
+    presetsAtHand = std::make_unique<PresetsAtHand>(
+        *this, *settings, [this](const wxString& path) { return LoadPreset(path); },
+        [this] { return edits->TitleNamesPreset(); });
+    presetsAtHand->AppendTo(fileMenu);
     fileMenu->Append(wxID_EXIT, _("E&xit"), _("Quit this program"));
 
     auto* viewMenu = new wxMenu;

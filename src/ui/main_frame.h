@@ -6,7 +6,8 @@
 //   SensorPage      sliders, lists and their help (ui/sensor_page.*)
 //   UnitSupervisor  the unit: connection, upload, polling, the clean end (ui/unit_supervisor.*)
 // Its handlers are grouped by concern in ui/: editing.cpp, edit_menu.cpp, pedal_menu.cpp,
-// calibration_command.cpp, curve_view.cpp and preset_commands.cpp.
+// calibration_command.cpp, curve_view.cpp, curve_shape_command.cpp and preset_commands.cpp;
+// the File menu's library, recent presets and set list are PresetsAtHand's (ui/presets_at_hand.h).
 
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@ class CalibrationDialog;
 class EditState;
 class PermissionBar;
 class PlotDescription;
+class PresetsAtHand;
 class SensorPage;
 class Settings;
 class XYPlot;
@@ -41,8 +43,9 @@ public:
     explicit MidiMainFrame(const wxString& title);
     ~MidiMainFrame() override;
 
-    // Loads and applies a preset file; reports its own failures in the log.
-    void LoadPreset(const wxString& path);
+    // Loads and applies a preset file (.mxs, or JSON when named *.json); reports its own
+    // failures in the log. True when it was loaded.
+    bool LoadPreset(const wxString& path);
 
 private:
     friend struct MainFrameProbe;  // tests inspect the window's state through it
@@ -123,13 +126,18 @@ private:
     // presets (ui/preset_commands.cpp)
     void OnSavePreset(wxCommandEvent& event);
     void OnLoadPreset(wxCommandEvent& event);
+    void OnSavePresetAs(wxCommandEvent& event);
     bool SavePresetTo(const wxString& path);
+    // Edit > Curve shape (ui/curve_shape_command.cpp).
+    wxMenu* BuildCurveShapeMenu();
+    void OnCurveShape(wxCommandEvent& event);
 
     // The parts, in the order they are made; the supervisor goes first.
     std::unique_ptr<Settings> settings;
     std::unique_ptr<EditState> edits;
     std::unique_ptr<SensorPage> sensorPage;
     std::unique_ptr<UnitSupervisor> supervisor;
+    std::unique_ptr<PresetsAtHand> presetsAtHand;  // library, recent presets, set list (File menu)
 
     // Controls, owned by the window tree.
     wxPanel* mainPanel = nullptr;

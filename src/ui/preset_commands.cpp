@@ -1,6 +1,9 @@
-// Save Preset, Load Preset and LoadPreset of the main window.
+// Save Preset (a quick save to the preset the title names), Save Preset As, Load Preset and
+// LoadPreset of the main window, for .mxs files and JSON presets alike.
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include <wx/filename.h>
 #include <wx/filedlg.h>
@@ -9,15 +12,20 @@
 #include <wx/panel.h>
 #include <wx/slider.h>
 #include <wx/translation.h>
+#include <wx/utils.h>
 
 #include "presets/atomic_file.h"
 #include "presets/preset_cipher.h"
 #include "presets/preset_file.h"
+#include "presets/preset_folder.h"
 #include "presets/preset_format.h"
+#include "presets/preset_json.h"
+#include "presets/preset_library.h"
 #include "ui/file_chooser.h"
 #include "ui/frame_tables.h"
 #include "ui/edit_state.h"
 #include "ui/main_frame.h"
+#include "ui/presets_at_hand.h"
 #include "ui/sensor_page.h"
 #include "ui/settings.h"
 #include "ui/unit_log_lines.h"
@@ -78,12 +86,51 @@ bool CompleteSavePath(wxString& path)
                         _("Save presets"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION) == wxYES;
 }
 
+// The folder a file chooser opens in: the last preset's, and before there is one (or when
+// it is gone) the user's presets folder, made for a save; never the working directory,
+// which a start from a terminal would offer otherwise. The home folder when neither exists.
+wxString ChooserFolder(const wxString& lastFolder, bool forSave)
+{
+    if (!lastFolder.empty() && wxFileName::DirExists(lastFolder))
+        return lastFolder;
+    const std::string presets = UserPresetFolder();
+    std::string reason;
+    if (!presets.empty() && (forSave ? EnsureFolder(presets, reason) : wxFileName::DirExists(wxString::FromUTF8(presets))))
+        return wxString::FromUTF8(presets);
+    return wxGetHomeDir();
+}
+
+// The file's bytes for the records: JSON text when the name ends in ".json", otherwise the
+// enciphered .mxs form. Throws std::invalid_argument when a field cannot be written as JSON.
+std::vector<uint8_t> PresetFileContents(const wxString& path, const PresetRecords& records)
+{
+    if (IsJsonPresetName(path.utf8_string())) {
+        const std::string text = PresetToJson(records);
+        return std::vector<uint8_t>(text.begin(), text.end());
+    }
+    PresetRandomWords prefix{};
+    for (uint32_t& word : prefix)
+        word = static_cast<uint32_t>(std::rand());
+    return EncipherPreset(EncodePreset(records, prefix));
+}
+
 }  // namespace
 
-void MidiMainFrame::OnSavePreset(wxCommandEvent&)
+void MidiMainFrame::OnSavePreset(wxCommandEvent& event)
+{
+    // The preset the title names is saved again without a question, as editors save.
+    const wxString named = presetsAtHand->NamedPreset();
+    if (!named.empty()) {
+        SavePresetTo(named);
+        return;
+    }
+    OnSavePresetAs(event);
+}
+
+void MidiMainFrame::OnSavePresetAs(wxCommandEvent&)
 {
     const wxString last = settings->LastPreset();
-    const wxString folder = settings->LastPresetFolder();
+    const wxString folder = ChooserFolder(settings->LastPresetFolder(), true);
     wxString path = ChooseFile(this, _("Save presets"), folder, last, PRESET_EXTENSION, PresetWildcard(),
                                wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty() || !CompleteSavePath(path))
@@ -100,12 +147,17 @@ bool MidiMainFrame::SavePresetTo(const wxString& path)
         for (int k = 0; k < PARAMETER_COUNT; ++k)
             records[s].parameters[k] = sensorPage->Slider(s, k)->GetValue();
     }
-    PresetRandomWords prefix{};
-    for (uint32_t& word : prefix)
-        word = static_cast<uint32_t>(std::rand());
+    std::vector<uint8_t> contents;
+    try {
+        contents = PresetFileContents(path, records);
+    } catch (const std::invalid_argument& problem) {
+        wxLogMessage("%s", _("Failed to save preset"));
+        wxLogMessage("%s", wxString::FromUTF8(problem.what()));
+        return false;
+    }
 
-    // The whole file, enciphered, replaces the previous one in one step or not at all.
-    const FileSaveResult result = SaveFileContents(path.utf8_string(), EncipherPreset(EncodePreset(records, prefix)));
+    // The whole file replaces the previous one in one step or not at all.
+    const FileSaveResult result = SaveFileContents(path.utf8_string(), contents);
     if (result.status != FileSaveStatus::saved) {
         wxLogMessage("%s", _("Failed to save preset"));
         wxLogMessage("%s", SaveFailureReason(path, result));
@@ -114,36 +166,47 @@ bool MidiMainFrame::SavePresetTo(const wxString& path)
     settings->RememberPreset(path);
     wxLogMessage(_("Preset %s saved"), wxFileName(path).GetName());
     edits->ShowPresetName(path);
+    presetsAtHand->PresetNamed(path);
     return true;
 }
 
 void MidiMainFrame::OnLoadPreset(wxCommandEvent&)
 {
     const wxString last = settings->LastPreset();
-    const wxString folder = settings->LastPresetFolder();
+    const wxString folder = ChooserFolder(settings->LastPresetFolder(), false);
     const wxString path = ChooseFile(this, _("Load presets"), folder, last, PRESET_EXTENSION, PresetWildcard(),
                                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (!path.empty())
         LoadPreset(path);
 }
 
-void MidiMainFrame::LoadPreset(const wxString& path)
+bool MidiMainFrame::LoadPreset(const wxString& path)
 {
     const PresetFileBytes file = ReadPresetFileBytes(path.utf8_string());
     const wxString reason = ReadFailureReason(path, file);
     if (!reason.empty()) {
         wxLogMessage("%s", reason);
         wxLogMessage("%s", _("Error: corrupt or invalid preset file"));
-        return;
+        return false;
     }
-    const DecodedPreset preset = DecodePresetFile(file.bytes.data(), file.bytes.size());
+    DecodedPreset preset;
+    if (IsJsonPresetName(path.utf8_string())) {
+        const JsonPresetResult json = PresetFromJson(std::string(file.bytes.begin(), file.bytes.end()));
+        preset.status = json.status;
+        preset.records = json.records;
+        // What is wrong, before the line every refused file gets ("midiChannel: 17 is outside 1..16").
+        if (json.status == PresetStatus::corrupt && !json.problem.empty())
+            wxLogMessage("%s", path + ": " + wxString::FromUTF8(json.problem));
+    } else {
+        preset = DecodePresetFile(file.bytes.data(), file.bytes.size());
+    }
     if (preset.status == PresetStatus::newerVersion) {
         wxLogMessage("%s", _("Unable to load preset file: it was saved by a newer version"));
-        return;
+        return false;
     }
     if (preset.status != PresetStatus::ok) {
         wxLogMessage("%s", _("Error: corrupt or invalid preset file"));
-        return;
+        return false;
     }
 
     for (int s = 0; s < SENSOR_COUNT; ++s)
@@ -162,5 +225,7 @@ void MidiMainFrame::LoadPreset(const wxString& path)
             // outside 1..16; sent as it is".
             wxLogMessage(_("Preset %s holds %s; sent as it is"), wxFileName(path).GetName(), OutOfRangeText(outside));
     edits->ShowPresetName(path);
+    presetsAtHand->PresetNamed(path);
     Thaw();
+    return true;
 }

@@ -1,6 +1,7 @@
 // The window's settings over the configuration store.
 #include "ui/settings.h"
 
+#include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -51,6 +52,26 @@ void Settings::RememberPreset(const wxString& path)
     name.MakeAbsolute();
     config.Write(LAST_PRESET_KEY, name.GetFullName());
     config.Write(LAST_PRESET_FOLDER_KEY, name.GetPath());
+    wxLogNull quiet;
+    config.Flush();
+}
+
+void Settings::LoadRecentPresets(wxFileHistory& history)
+{
+    const wxString previous = config.GetPath();
+    config.SetPath(RECENT_PRESETS_GROUP);
+    history.Load(config);
+    config.SetPath(previous);
+}
+
+void Settings::SaveRecentPresets(const wxFileHistory& history)
+{
+    // The group is written afresh, one key per entry ("file1", newest first, as the history
+    // reads them back): an entry dropped from the history leaves no key behind, and the
+    // places not yet filled none either (the history's own Save writes them empty).
+    config.DeleteGroup(RECENT_PRESETS_GROUP);
+    for (std::size_t i = 0; i < history.GetCount(); ++i)
+        config.Write(wxString::Format("%s/file%zu", RECENT_PRESETS_GROUP, i + 1), history.GetHistoryFile(i));
     wxLogNull quiet;
     config.Flush();
 }

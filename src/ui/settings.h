@@ -6,6 +6,8 @@
 
 #include "ui/config_store.h"
 
+class wxFileHistory;
+
 // The unit chosen last: taken without asking whenever it is attached.
 constexpr char LAST_UNIT_KEY[] = "LastUnit";
 // View > Show values.
@@ -15,6 +17,8 @@ constexpr char LAST_PRESET_KEY[] = "LastPreset";
 // The folder that preset was saved to or loaded from: both file choosers start there, since
 // GTK's chooser keeps no folder of its own and would start in the working directory.
 constexpr char LAST_PRESET_FOLDER_KEY[] = "LastPresetFolder";
+// File > Recent presets: the group holding the toolkit's file history ("file1" = newest).
+constexpr char RECENT_PRESETS_GROUP[] = "/RecentPresets";
 
 // What to do when the window lets go of a unit that runs settings it has not stored:
 // "store", "leave", or ask (missing or anything else).
@@ -43,6 +47,10 @@ public:
     // Both the file's name and its folder, absolute, so that the next chooser opens there.
     // A file that cannot be written costs the remembered folder, not a box over the window.
     void RememberPreset(const wxString& path);
+
+    // File > Recent presets, as last remembered; written after every change.
+    void LoadRecentPresets(wxFileHistory& history);
+    void SaveRecentPresets(const wxFileHistory& history);
 
     // The store itself, for inspection.
     wxFileConfig& Store() { return config; }

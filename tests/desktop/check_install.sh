@@ -199,10 +199,12 @@ check_command_line_tool() {
         COMP_WORDS=(brk-pedal ap); COMP_CWORD=1; _brk_pedal; echo "${COMPREPLY[*]}"
         COMP_WORDS=(brk-pedal apply --p); COMP_CWORD=2; _brk_pedal; echo "${COMPREPLY[*]}"
         COMP_WORDS=(brk-pedal import a.json -o ""); COMP_CWORD=4; _brk_pedal; echo "${COMPREPLY[*]}"
+        COMP_WORDS=(brk-pedal apply --shape s); COMP_CWORD=3; _brk_pedal; echo "${COMPREPLY[*]}"
     ' sh "$completion" 2>&1)
     [ "$out" = "apply
---permanent
-FILE" ] || fail "the bash completion completes otherwise: $out"
+--permanent --previous
+FILE
+s-curve" ] || fail "the bash completion completes otherwise: $out"
 }
 
 # The udev rule's helper and its polkit action, as installed under the prefix $1 (found

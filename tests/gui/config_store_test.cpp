@@ -89,8 +89,8 @@ TEST_P(BadConfigFileTest, StartsWithDefaultsAndOneLogLineAndWritesAFreshFile)
     // The next write holds the program's entries only.
     const fs::path preset = fs::path(TestHome()) / "Fresh.mxs";
     ASSERT_TRUE(probe.SavePresetTo(preset.string()));
-    EXPECT_EQ(ReadText(ConfigFile()),
-              "LastPreset=Fresh.mxs\nLastPresetFolder=" + preset.parent_path().string() + "\n");
+    EXPECT_EQ(ReadText(ConfigFile()), "LastPreset=Fresh.mxs\nLastPresetFolder=" + preset.parent_path().string() +
+                                          "\n[RecentPresets]\nfile1=" + preset.string() + "\n");
     EXPECT_EQ(counter->Shown(), 0);
 }
 

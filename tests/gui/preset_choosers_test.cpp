@@ -105,11 +105,11 @@ protected:
         return offered;
     }
 
-    // Gives Save, enters `typed` in the chooser and accepts it.
-    void SaveAs(Route route, const std::string& typed)
+    // Gives Save (`id` wxID_SAVE, which asks while the title names no preset) or Save As,
+    // enters `typed` in the chooser and accepts it.
+    void SaveAs(int id, Route route, const std::string& typed)
     {
-        WithChooser(wxID_SAVE, route,
-                    [&](wxDialog* chooser) { AcceptFileChooser(chooser, (dir / typed).string()); });
+        WithChooser(id, route, [&](wxDialog* chooser) { AcceptFileChooser(chooser, (dir / typed).string()); });
     }
 
     fs::path dir;
@@ -154,13 +154,15 @@ TEST_F(PresetChoosersTest, EachRouteOffersTheLastPresetsNameAndPresetFilesAndCan
 
 TEST_F(PresetChoosersTest, ANameTypedWithoutTheExtensionIsSavedWithIt)
 {
+    // Once "Live" is saved the title names it, and only Save As asks for a name.
     const struct {
+        int id;
         Route route;
         const char* typed;
-    } cases[] = {{Route::button, "Live"}, {Route::menu, "Encore"}};
+    } cases[] = {{wxID_SAVE, Route::button, "Live"}, {wxID_SAVEAS, Route::menu, "Encore"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(RouteName(c.route));
-        SaveAs(c.route, c.typed);
+        SaveAs(c.id, c.route, c.typed);
         const std::string file = std::string(c.typed) + ".mxs";
         EXPECT_TRUE(fs::exists(dir / file));
         EXPECT_FALSE(fs::exists(dir / c.typed));
@@ -185,7 +187,8 @@ TEST_F(PresetChoosersTest, TheCompletedNameIsReplacedOnlyAfterTheUserAgrees)
         const std::vector<std::string> log = LogMessages(frame);
         std::string caption, question;
         long style = 0;
-        WithChooser(wxID_SAVE, Route::button, [&](wxDialog* chooser) {
+        // Save As: the title names Live, so Save itself would write it without asking.
+        WithChooser(wxID_SAVEAS, Route::menu, [&](wxDialog* chooser) {
             // The chooser asked only about "Live"; the program asks about "Live.mxs".
             OnNextModalDialog([&](wxDialog* box) {
                 caption = box->GetTitle().utf8_string();

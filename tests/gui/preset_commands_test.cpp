@@ -404,14 +404,15 @@ TEST_F(PresetCommandsTest, BothChoosersStartInTheFolderOfTheLastPreset)
     EXPECT_EQ(probe.Config().Read(LAST_PRESET_KEY, wxString()), "live.mxs");
     EXPECT_EQ(probe.Config().Read(LAST_PRESET_FOLDER_KEY, wxString()).utf8_string(), presets.string());
 
-    // The second save starts there; another name keeps GTK from asking about replacing.
+    // The second save (Save As: Save itself now writes live.mxs again without asking) starts
+    // there; another name keeps GTK from asking about replacing.
     std::string offeredFolder;
     OnNextModalDialog([&](wxDialog* dialog) {
         offeredFolder = chooser.Take(chooser.getCurrentFolder(dialog->GetHandle()));
         chooser.setCurrentName(dialog->GetHandle(), "again.mxs");
         CloseModalDialog(dialog, wxID_OK);
     });
-    probe.Command(wxEVT_BUTTON, wxID_SAVE);
+    probe.Command(wxEVT_MENU, wxID_SAVEAS);
     EXPECT_EQ(offeredFolder, presets.string());
     EXPECT_TRUE(fs::exists(presets / "again.mxs"));
     EXPECT_TRUE(fs::is_empty(elsewhere));
@@ -425,6 +426,54 @@ TEST_F(PresetCommandsTest, BothChoosersStartInTheFolderOfTheLastPreset)
     });
     probe.Command(wxEVT_BUTTON, wxID_OPEN);
     EXPECT_EQ(offeredFolder, presets.string());
+}
+
+// Before any preset was saved or loaded (or when the last one's folder is gone), the choosers
+// open in the user's presets folder, which the Save chooser creates; never in the working
+// directory. Without the presets folder the Load chooser opens in the home folder.
+TEST_F(PresetCommandsTest, TheFirstChoosersStartInTheUsersPresetsFolder)
+{
+    MainFrameProbe probe(frame);
+    FileChooser chooser;
+    ASSERT_TRUE(chooser.Loaded());
+    const fs::path presets = fs::path(std::getenv("XDG_DATA_HOME")) / "brk-midi-pedal" / "presets";
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    ScopedWorkingDirectory cwd(elsewhere);
+
+    const struct {
+        const char* what;
+        int id;
+        const char* lastFolder;  // as remembered; "" for none
+        bool presetsExist;
+        fs::path expected;
+    } cases[] = {
+        {"load, no presets folder yet", wxID_OPEN, "", false, TestHome()},
+        {"save creates the presets folder", wxID_SAVEAS, "", false, presets},
+        {"load, presets folder", wxID_OPEN, "", true, presets},
+        {"load, last folder gone", wxID_OPEN, "/nonexistent/folder", true, presets},
+        {"save, last folder gone", wxID_SAVEAS, "/nonexistent/folder", true, presets},
+        {"load, last folder", wxID_OPEN, "LAST", true, dir},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.presetsExist)
+            fs::remove_all(presets);
+        const std::string last = std::string(c.lastFolder) == "LAST" ? dir.string() : c.lastFolder;
+        if (last.empty())
+            probe.Config().DeleteEntry(LAST_PRESET_FOLDER_KEY);
+        else
+            probe.Config().Write(LAST_PRESET_FOLDER_KEY, wxString::FromUTF8(last));
+        std::string offeredFolder;
+        OnNextModalDialog([&](wxDialog* dialog) {
+            offeredFolder = chooser.Take(chooser.getCurrentFolder(dialog->GetHandle()));
+            CloseModalDialog(dialog, wxID_CANCEL);
+        });
+        probe.Command(wxEVT_MENU, c.id);
+        EXPECT_EQ(offeredFolder, c.expected.string());
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+    }
+    EXPECT_TRUE(fs::is_directory(presets));
 }
 
 namespace {

@@ -17,6 +17,7 @@
 #include "ui/edit_state.h"
 #include "ui/ids.h"
 #include "ui/main_frame.h"
+#include "ui/presets_at_hand.h"
 #include "ui/sensor_page.h"
 #include "ui/settings.h"
 
@@ -134,6 +135,7 @@ struct MainFrameProbe {
     }
 
     bool SavePresetTo(const wxString& path) const { return frame->SavePresetTo(path); }
+    PresetsAtHand& Presets() const { return *frame->presetsAtHand; }
 
     // A menu item as the user finds it on opening its menu: label without mnemonic and
     // accelerator ("Undo Bending"), and whether it is enabled.

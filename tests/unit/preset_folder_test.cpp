@@ -33,6 +33,14 @@ TEST(PresetFolder, FollowsTheDataHomeAndNeverARelativePath)
         EXPECT_EQ(PresetFolderFor(c.xdgDataHome, c.home), c.expected) << c.xdgDataHome << " | " << c.home;
 }
 
+TEST(PresetFolder, TheSetListsStateFollowsTheStateHomeByTheSameRules)
+{
+    EXPECT_EQ(StateFolderFor("/state/", "/home/ann"), "/state/brk-midi-pedal");
+    EXPECT_EQ(StateFolderFor("state", "/home/ann"), "/home/ann/.local/state/brk-midi-pedal");
+    EXPECT_EQ(StateFolderFor("", "home"), "");
+    EXPECT_EQ(DataFolderFor("", "/home/ann"), "/home/ann/.local/share/brk-midi-pedal");
+}
+
 TEST(PresetFolder, EnsureCreatesTheMissingPartsAndRefusesAFileInTheWay)
 {
     char pattern[] = "/tmp/brk-preset-folder-XXXXXX";
