@@ -1,6 +1,8 @@
 // The window on the screen it is given (ctest runs this file at 800x480, 800x600, 1024x600
-// and 1600x1200): on a screen too small for it, it fits the work area and its column scrolls,
-// so every control stays reachable and shows when focused; on one that fits, nothing changes.
+// and 1600x1200, on a bare X server and under window managers): on a screen too small for it,
+// it fits the work area and its column scrolls, so every control stays reachable and shows
+// when focused; on one that fits, nothing changes. Under a window manager its frame lies in
+// the work area from the moment it shows.
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/scrolwin.h>
@@ -39,6 +41,45 @@ wxSize UnscrolledMinimum(MidiMainFrame* frame)
     panel->SetMinSize(panelMin);
     plot->SetMinSize(plotMin);
     return needed;
+}
+
+std::string Text(const wxRect& r);
+
+// Where the window's frame first lies on the X server, from the moment the window manager
+// shows it (its frame extents set) or, without a manager, the server maps it.
+wxRect FirstFrameRect(MidiMainFrame* window)
+{
+    const bool managed = wxGetenv("BRK_WINDOW_MANAGER") != nullptr;
+    wxRect shown;
+    RunEventLoopUntil(
+        [&] {
+            shown = XFrameRect(window);
+            return !shown.IsEmpty() && (!managed || shown != XWindowRect(window));
+        },
+        EVENT_DEADLINE_MS);
+    return shown;
+}
+
+// The window shows within the work area at once, on its first start and on the next one:
+// a window mapped at one size and grown once the manager had placed it (with its corner at
+// the screen's centre, as openbox does with a window mapped tiny) would lie partly off-screen.
+TEST_F(ScreenTest, TheFrameLiesInTheWorkAreaFromTheMomentItShows)
+{
+    DestroyFrame();
+    for (const char* start : {"first start", "next start"}) {
+        SCOPED_TRACE(start);
+        frame = new MidiMainFrame(BASE_TITLE);
+        frame->Show();
+        const wxRect area = XWorkArea();
+        const wxRect first = FirstFrameRect(frame);
+        ASSERT_FALSE(first.IsEmpty()) << "the window never showed";
+        EXPECT_TRUE(area.Contains(first)) << "frame " << Text(first) << " when shown, work area " << Text(area);
+        // And it stays there once the window has settled.
+        RunEventLoopFor(300);
+        const wxRect settled = XFrameRect(frame);
+        EXPECT_TRUE(area.Contains(settled)) << "frame " << Text(settled) << " settled, work area " << Text(area);
+        DestroyFrame();
+    }
 }
 
 TEST_F(ScreenTest, TheWindowFitsTheWorkAreaAndThePlotKeepsWhatRoomIsLeft)

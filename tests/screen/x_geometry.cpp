@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <vector>
+
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <wx/window.h>
 
@@ -28,6 +31,71 @@ wxRect XWindowRect(wxWindow* window)
     if (XGetWindowAttributes(display, xid, &attributes) && attributes.map_state == IsViewable &&
         XTranslateCoordinates(display, xid, DefaultRootWindow(display), 0, 0, &x, &y, &child))
         rect = wxRect(x, y, attributes.width, attributes.height);
+    XCloseDisplay(display);
+    return rect;
+}
+
+namespace {
+
+// Up to `count` 32-bit cardinals of a window's property, or none.
+std::vector<long> Cardinals(Display* display, Window window, const char* property, long count)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, XInternAtom(display, property, False), 0, count, False, XA_CARDINAL,
+                           &type, &format, &items, &after, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && data) {
+        const long* longs = reinterpret_cast<const long*>(data);  // Xlib hands 32-bit items as longs
+        values.assign(longs, longs + items);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
+unsigned long XidOf(wxWindow* window)
+{
+    using GetWindow = void*(void*);
+    using GetXid = unsigned long(void*);
+    static const auto getWindow = reinterpret_cast<GetWindow*>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static const auto getXid = reinterpret_cast<GetXid*>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    void* gdkWindow = getWindow && getXid ? getWindow(window->GetHandle()) : nullptr;
+    return gdkWindow ? getXid(gdkWindow) : 0;
+}
+
+}  // namespace
+
+wxRect XFrameRect(wxWindow* window)
+{
+    wxRect rect = XWindowRect(window);
+    const unsigned long xid = XidOf(window);
+    Display* display = XOpenDisplay(nullptr);
+    if (rect.IsEmpty() || !xid || !display) {
+        if (display)
+            XCloseDisplay(display);
+        return rect;
+    }
+    const std::vector<long> extents = Cardinals(display, xid, "_NET_FRAME_EXTENTS", 4);  // left, right, top, bottom
+    if (extents.size() == 4)
+        rect = wxRect(rect.x - int(extents[0]), rect.y - int(extents[2]), rect.width + int(extents[0] + extents[1]),
+                      rect.height + int(extents[2] + extents[3]));
+    XCloseDisplay(display);
+    return rect;
+}
+
+wxRect XWorkArea()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return wxRect();
+    const Window root = DefaultRootWindow(display);
+    const std::vector<long> area = Cardinals(display, root, "_NET_WORKAREA", 4);
+    wxRect rect(0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display)));
+    if (area.size() == 4)
+        rect = wxRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
     XCloseDisplay(display);
     return rect;
 }
