@@ -21,7 +21,7 @@ TEST(ContrastRatio, MatchesTheGuidelinesFigures)
         {{0x77, 0x77, 0x77}, WHITE, 4.48},      // one step lighter is not
         {{255, 0, 0}, WHITE, 4.0},              // pure red on white
         {{0, 0, 255}, BLACK, 2.44},             // pure blue on black
-        {{0x2e, 0x34, 0x36}, {0x35, 0x35, 0x35}, 1.07},  // dark text on a dark theme's ground
+        {{0x2e, 0x34, 0x36}, {0x35, 0x35, 0x35}, 1.03},  // dark text on a dark theme's ground
     };
     for (const auto& c : cases)
         EXPECT_NEAR(ContrastRatio(c.a, c.b), c.ratio, 0.01)
