@@ -3,6 +3,8 @@
 // it fits the work area and its column scrolls, so every control stays reachable and shows
 // when focused; on one that fits, nothing changes. Under a window manager its frame lies in
 // the work area from the moment it shows.
+#include <csignal>
+
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/scrolwin.h>
@@ -45,40 +47,31 @@ wxSize UnscrolledMinimum(MidiMainFrame* frame)
 
 std::string Text(const wxRect& r);
 
-// Where the window's frame first lies on the X server, from the moment the window manager
-// shows it (its frame extents set) or, without a manager, the server maps it.
-wxRect FirstFrameRect(MidiMainFrame* window)
+// The program's window as a user starts it: the first window of a fresh process, which no
+// window of this test process can stand in for (the toolkit learns the frame's size from the
+// first window it shows, and treats later ones differently). Its frame lies in the work area
+// once it has its size, on the first start and on the next one: a window mapped at one size
+// and grown once the manager had placed it (openbox puts a window mapped tiny with its corner
+// at the screen's centre) would lie partly off-screen.
+TEST(ProgramWindow, ItsFrameLiesInTheWorkAreaOnEveryStart)
 {
-    const bool managed = wxGetenv("BRK_WINDOW_MANAGER") != nullptr;
-    wxRect shown;
-    RunEventLoopUntil(
-        [&] {
-            shown = XFrameRect(window);
-            return !shown.IsEmpty() && (!managed || shown != XWindowRect(window));
-        },
-        EVENT_DEADLINE_MS);
-    return shown;
-}
-
-// The window shows within the work area at once, on its first start and on the next one:
-// a window mapped at one size and grown once the manager had placed it (with its corner at
-// the screen's centre, as openbox does with a window mapped tiny) would lie partly off-screen.
-TEST_F(ScreenTest, TheFrameLiesInTheWorkAreaFromTheMomentItShows)
-{
-    DestroyFrame();
+    const wxRect area = XWorkArea();
     for (const char* start : {"first start", "next start"}) {
         SCOPED_TRACE(start);
-        frame = new MidiMainFrame(BASE_TITLE);
-        frame->Show();
-        const wxRect area = XWorkArea();
-        const wxRect first = FirstFrameRect(frame);
-        ASSERT_FALSE(first.IsEmpty()) << "the window never showed";
-        EXPECT_TRUE(area.Contains(first)) << "frame " << Text(first) << " when shown, work area " << Text(area);
+        ChildProgram program(BRK_EXECUTABLE, {}, VirtualUnitEnvironment());
+        ProcessWindow shown;
+        // Its size: more than the few pixels a window is mapped at before it is laid out.
+        ASSERT_TRUE(RunEventLoopUntil([&] { return (shown = XProcessWindow(program.Pid())).window.x > 100; },
+                                      EVENT_DEADLINE_MS))
+            << "the window never showed at its size: " << program.Stderr();
+        EXPECT_TRUE(area.Contains(shown.frame)) << "frame " << Text(shown.frame) << ", work area " << Text(area);
         // And it stays there once the window has settled.
         RunEventLoopFor(300);
-        const wxRect settled = XFrameRect(frame);
-        EXPECT_TRUE(area.Contains(settled)) << "frame " << Text(settled) << " settled, work area " << Text(area);
-        DestroyFrame();
+        shown = XProcessWindow(program.Pid());
+        EXPECT_TRUE(area.Contains(shown.frame)) << "settled frame " << Text(shown.frame) << ", work area "
+                                                << Text(area);
+        program.Kill(SIGTERM);
+        ASSERT_TRUE(program.WaitForExit(EVENT_DEADLINE_MS));
     }
 }
 
@@ -87,7 +80,9 @@ TEST_F(ScreenTest, TheWindowFitsTheWorkAreaAndThePlotKeepsWhatRoomIsLeft)
     MainFrameProbe probe(frame);
     RunEventLoopFor(100);
     const wxRect area = WorkArea(frame);
-    const wxRect window = frame->GetScreenRect();
+    // As the X server has it: under a window manager the toolkit learns the frame's size
+    // only after the window shows, and its own rectangle may leave the frame out.
+    const wxRect window = XFrameRect(frame);
     EXPECT_TRUE(area.Contains(window)) << "window " << window.x << "," << window.y << " " << window.width << "x"
                                        << window.height << " in work area " << area.width << "x" << area.height;
 

@@ -99,3 +99,57 @@ wxRect XWorkArea()
     XCloseDisplay(display);
     return rect;
 }
+
+namespace {
+
+// The client windows of `pid` at or below `window` (a manager's frame holds its client).
+void FindWindowsOf(Display* display, Window window, long pid, int depth, std::vector<Window>& found)
+{
+    const std::vector<long> owner = Cardinals(display, window, "_NET_WM_PID", 1);
+    if (owner.size() == 1 && owner[0] == pid) {
+        found.push_back(window);
+        return;
+    }
+    if (depth == 0)
+        return;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return;
+    for (unsigned int i = 0; i < count; ++i)
+        FindWindowsOf(display, children[i], pid, depth - 1, found);
+    if (children)
+        XFree(children);
+}
+
+}  // namespace
+
+ProcessWindow XProcessWindow(int pid)
+{
+    ProcessWindow result;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return result;
+    const Window root = DefaultRootWindow(display);
+    std::vector<Window> windows;
+    FindWindowsOf(display, root, pid, 3, windows);
+    for (const Window window : windows) {
+        XWindowAttributes attributes{};
+        int x = 0, y = 0;
+        Window child = 0;
+        if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable ||
+            attributes.override_redirect || !XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child))
+            continue;
+        if (attributes.width * attributes.height <= result.window.x * result.window.y)
+            continue;
+        result.window = wxSize(attributes.width, attributes.height);
+        result.frame = wxRect(x, y, attributes.width, attributes.height);
+        const std::vector<long> extents = Cardinals(display, window, "_NET_FRAME_EXTENTS", 4);
+        if (extents.size() == 4)
+            result.frame = wxRect(x - int(extents[0]), y - int(extents[2]), attributes.width + int(extents[0] + extents[1]),
+                                  attributes.height + int(extents[2] + extents[3]));
+    }
+    XCloseDisplay(display);
+    return result;
+}

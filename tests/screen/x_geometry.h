@@ -17,3 +17,12 @@ wxRect XFrameRect(wxWindow* window);
 // The screen's work area as the window manager announces it (_NET_WORKAREA), or the whole
 // screen without a manager.
 wxRect XWorkArea();
+
+// The frame (window plus the frame a manager put around it) of the largest viewable
+// top-level window of process `pid`, and that window's own size; both empty while it has
+// none. Finds the window by its _NET_WM_PID, below the root or inside a manager's frame.
+struct ProcessWindow {
+    wxRect frame;
+    wxSize window;
+};
+ProcessWindow XProcessWindow(int pid);
