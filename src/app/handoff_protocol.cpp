@@ -15,7 +15,7 @@ constexpr char BUSY_TEXT[] = "busy";
 bool IsHandoffToken(const std::string& token)
 {
     return !token.empty() && token.size() <= HANDOFF_MAX_TOKEN_BYTES &&
-           std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < '\x7f'; });
+        std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < '\x7f'; });
 }
 
 std::optional<std::string> EncodeHandoffRequest(const std::string& utf8Path, const std::string& token)

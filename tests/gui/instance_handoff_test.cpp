@@ -818,7 +818,9 @@ TEST_F(InProcessHandoffTest, TheSecondStartsActivationTokenReachesTheRaise)
         std::string token;
     } cases[] = {
         {"Wayland's token", {{"XDG_ACTIVATION_TOKEN", "wl-token_0123"}}, "wl-token_0123"},
-        {"an X11 startup id", {{"DESKTOP_STARTUP_ID", "launcher-42-host-brk_TIME1234"}}, "launcher-42-host-brk_TIME1234"},
+        {"an X11 startup id",
+         {{"DESKTOP_STARTUP_ID", "launcher-42-host-brk_TIME1234"}},
+         "launcher-42-host-brk_TIME1234"},
         {"both: Wayland's first", {{"XDG_ACTIVATION_TOKEN", "wl"}, {"DESKTOP_STARTUP_ID", "x11_TIME1"}}, "wl"},
         {"no token", {}, ""},
         {"a token with a space", {{"XDG_ACTIVATION_TOKEN", "not a token"}}, ""},

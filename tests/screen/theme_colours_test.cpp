@@ -133,7 +133,8 @@ TEST_F(ThemeColoursTest, EveryTextThePlotDrawsIsReadableOnItsGround)
         wxRect box;
     } texts[] = {
         {"the plot's title", wxRect(3, 3, image.GetWidth() - 6, r.y - 5)},
-        {"the x axis's title", wxRect(3, r.GetBottom() + 3, image.GetWidth() - 6, image.GetHeight() - r.GetBottom() - 6)},
+        {"the x axis's title",
+         wxRect(3, r.GetBottom() + 3, image.GetWidth() - 6, image.GetHeight() - r.GetBottom() - 6)},
         {"a tick label of the x axis", wxRect(tick.x - 12, r.GetBottom() - 20, 24, 17)},
         {"a tick label of the y axis", wxRect(r.x + 3, yTick.y - 8, 24, 16)},
         {"the marker's readout", wxRect(marker.x + 11, marker.y + 11, 14, 12)},

@@ -42,8 +42,8 @@ protected:
 
 TEST_F(WaylandWindowTest, TheWindowMapsAtItsFullSizeWithinTheMonitor)
 {
-    ASSERT_TRUE(RunEventLoopUntil([&] { return frame->IsShownOnScreen() && frame->GetClientSize().y > 0; },
-                                  EVENT_DEADLINE_MS));
+    ASSERT_TRUE(
+        RunEventLoopUntil([&] { return frame->IsShownOnScreen() && frame->GetClientSize().y > 0; }, EVENT_DEADLINE_MS));
     const wxSize needed = frame->ClientToWindowSize(frame->GetSizer()->GetMinSize());
     const wxRect monitor = wxDisplay(0u).GetGeometry();
     EXPECT_EQ(monitor.GetSize(), wxSize(1280, 1024));
@@ -89,11 +89,10 @@ TEST_F(WaylandWindowTest, APresetHandedOverIsLoaded)
     LockFile lock;
     ASSERT_EQ(lock.TryTake(endpoint->lockPath.utf8_string(), InstanceLockText()), LockFile::Outcome::Taken);
     std::string raisedWith = "never";
-    auto server = OfferHandoffService(endpoint->servicePath,
-                                      [&](wxTopLevelWindow& window, const std::string& token) {
-                                          raisedWith = token;
-                                          RaiseWithToolkit(window, token);
-                                      });
+    auto server = OfferHandoffService(endpoint->servicePath, [&](wxTopLevelWindow& window, const std::string& token) {
+        raisedWith = token;
+        RaiseWithToolkit(window, token);
+    });
     ASSERT_TRUE(server);
 
     // The preset: this window's values with one slider moved, saved; then the slider back.

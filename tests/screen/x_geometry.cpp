@@ -147,7 +147,8 @@ ProcessWindow XProcessWindow(int pid)
         result.frame = wxRect(x, y, attributes.width, attributes.height);
         const std::vector<long> extents = Cardinals(display, window, "_NET_FRAME_EXTENTS", 4);
         if (extents.size() == 4)
-            result.frame = wxRect(x - int(extents[0]), y - int(extents[2]), attributes.width + int(extents[0] + extents[1]),
+            result.frame = wxRect(x - int(extents[0]), y - int(extents[2]),
+                                  attributes.width + int(extents[0] + extents[1]),
                                   attributes.height + int(extents[2] + extents[3]));
     }
     XCloseDisplay(display);

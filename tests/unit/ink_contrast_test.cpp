@@ -15,12 +15,12 @@ TEST(ContrastRatio, MatchesTheGuidelinesFigures)
         double ratio;
     } cases[] = {
         {BLACK, WHITE, 21.0},
-        {WHITE, BLACK, 21.0},                   // either way round
-        {{45, 45, 45}, {45, 45, 45}, 1.0},      // a colour on itself
-        {{0x76, 0x76, 0x76}, WHITE, 4.54},      // the lightest grey readable on white
-        {{0x77, 0x77, 0x77}, WHITE, 4.48},      // one step lighter is not
-        {{255, 0, 0}, WHITE, 4.0},              // pure red on white
-        {{0, 0, 255}, BLACK, 2.44},             // pure blue on black
+        {WHITE, BLACK, 21.0},                            // either way round
+        {{45, 45, 45}, {45, 45, 45}, 1.0},               // a colour on itself
+        {{0x76, 0x76, 0x76}, WHITE, 4.54},               // the lightest grey readable on white
+        {{0x77, 0x77, 0x77}, WHITE, 4.48},               // one step lighter is not
+        {{255, 0, 0}, WHITE, 4.0},                       // pure red on white
+        {{0, 0, 255}, BLACK, 2.44},                      // pure blue on black
         {{0x2e, 0x34, 0x36}, {0x35, 0x35, 0x35}, 1.03},  // dark text on a dark theme's ground
     };
     for (const auto& c : cases)
@@ -39,10 +39,10 @@ TEST(ReadableInk, KeepsTheThemesTextColourWhereItIsReadable)
 
 TEST(ReadableInk, ReplacesAnUnreadableColourWithTheExtremeThatContrastsMore)
 {
-    EXPECT_EQ(ReadableInk(BLACK, {0x2d, 0x2d, 0x2d}), WHITE);   // black on a dark theme's ground
+    EXPECT_EQ(ReadableInk(BLACK, {0x2d, 0x2d, 0x2d}), WHITE);  // black on a dark theme's ground
     EXPECT_EQ(ReadableInk({0x77, 0x77, 0x77}, WHITE), BLACK);
-    EXPECT_EQ(ReadableInk(WHITE, {0xff, 0xff, 0x00}), BLACK);   // on yellow
-    EXPECT_EQ(ReadableInk(BLACK, {0x00, 0x00, 0xc0}), WHITE);   // on dark blue
+    EXPECT_EQ(ReadableInk(WHITE, {0xff, 0xff, 0x00}), BLACK);  // on yellow
+    EXPECT_EQ(ReadableInk(BLACK, {0x00, 0x00, 0xc0}), WHITE);  // on dark blue
 }
 
 // Whatever the ground (every grey, and a coarse walk through the colours), whatever the
