@@ -229,7 +229,8 @@ void HandoffBurst(benchmark::State& state)
     MidiMainFrame* frame = ConnectedWindow(unit);
     wxTheApp->SetTopWindow(frame);
     const std::string socketPath = TestHome() + "/burst.socket";
-    std::unique_ptr<HandoffServer> server = OfferHandoffService(wxString::FromUTF8(socketPath), [](wxTopLevelWindow&) {});
+    std::unique_ptr<HandoffServer> server =
+        OfferHandoffService(wxString::FromUTF8(socketPath), [](wxTopLevelWindow&, const std::string&) {});
     const std::string preset = TestHome() + "/Burst.mxs";
     WriteDefaultPreset(preset);
     const int handoffs = static_cast<int>(state.range(0));

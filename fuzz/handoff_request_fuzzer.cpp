@@ -1,5 +1,6 @@
 // Fuzzes the handoff request reader with what any local program could send, in pieces of any
-// size, and checks its verdict against the request rules taken from the whole input at once.
+// size, and checks its verdict against the request rules taken from the whole input at once
+// (with the desktop's activation token in front or without).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -33,19 +34,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         reader.Feed(piece.data(), piece.size());
     }
 
-    const std::size_t end = bytes.find('\0');
-    const std::string path = bytes.substr(0, end);
-    const bool fits = path.size() <= HANDOFF_MAX_PATH_BYTES;
     using State = HandoffRequestReader::State;
+    // With the desktop's activation token in front: the marker, the token and its NUL.
+    std::string rest = bytes;
+    std::string token;
+    if (bytes[0] == HANDOFF_TOKEN_MARKER) {
+        const std::size_t tokenEnd = bytes.find('\0', 1);
+        token = bytes.substr(1, tokenEnd == std::string::npos ? std::string::npos : tokenEnd - 1);
+        if (tokenEnd == std::string::npos) {
+            Check(reader.Current() == (token.size() <= HANDOFF_MAX_TOKEN_BYTES ? State::incomplete : State::refused));
+            return 0;
+        }
+        if (!IsHandoffToken(token)) {
+            Check(reader.Current() == State::refused);
+            return 0;
+        }
+        rest = bytes.substr(tokenEnd + 1);
+    }
+    const std::size_t end = rest.find('\0');
+    const std::string path = rest.substr(0, end);
+    const bool fits = path.size() <= HANDOFF_MAX_PATH_BYTES;
     if (end == std::string::npos) {
         Check(reader.Current() == (fits ? State::incomplete : State::refused));
-    } else if (fits && end + 1 == bytes.size() && IsValidUtf8(path)) {
+    } else if (fits && end + 1 == rest.size() && IsValidUtf8(path)) {
         Check(reader.Current() == State::complete);
         Check(reader.Path() == path);
-        Check(EncodeHandoffRequest(path) == bytes);
+        Check(reader.Token() == token);
+        Check(EncodeHandoffRequest(path, token) == bytes);
     } else {
         Check(reader.Current() == State::refused);
     }
     Check(reader.Path().size() <= HANDOFF_MAX_PATH_BYTES);
+    Check(reader.Token().size() <= HANDOFF_MAX_TOKEN_BYTES);
     return 0;
 }

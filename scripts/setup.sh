@@ -14,9 +14,19 @@ BRK_TEST_PACKAGES=("${BRK_RUN_PACKAGES[@]}" "${BRK_PACKAGE_PACKAGES[@]}" xvfb xa
                    libgtest-dev libbenchmark-dev libx11-dev clang libclang-rt-14-dev desktop-file-utils appstream
                    locales at-spi2-core dbus-daemon python3-pyatspi)
 
-# brk_install_packages PACKAGE...: installs those that are missing. One query for all of
-# them: asking package by package costs a second on every start.
+# The desktops the window is tested on and tried under (./test; ./run --wayland takes the
+# compositor): window managers on Xvfb and GNOME's compositor, headless or nested. Installed
+# without their recommendations, which would bring a whole desktop.
+BRK_DESKTOP_PACKAGES=(openbox mutter dbus-x11)
+
+# brk_install_packages [--no-install-recommends] PACKAGE...: installs those that are missing.
+# One query for all of them: asking package by package costs a second on every start.
 brk_install_packages() {
+  local options=()
+  if [ "${1:-}" = --no-install-recommends ]; then
+    options=(--no-install-recommends)
+    shift
+  fi
   local missing=() p
   local installed
   installed=$(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null | awk '/install ok installed$/ {print $1}')
@@ -28,7 +38,7 @@ brk_install_packages() {
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get update
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y "${options[@]}" "${missing[@]}"
 }
 
 # brk_build DIR BUILD_TYPE [CMAKE_OPTION...]: configures (once, or whenever options are

@@ -1,7 +1,7 @@
 // Framing of the handoff request and reply.
 #include "app/handoff_protocol.h"
 
-#include <cstring>
+#include <algorithm>
 
 #include "util/utf8.h"
 
@@ -12,31 +12,68 @@ constexpr char BUSY_TEXT[] = "busy";
 
 }  // namespace
 
-std::optional<std::string> EncodeHandoffRequest(const std::string& utf8Path)
+bool IsHandoffToken(const std::string& token)
+{
+    return !token.empty() && token.size() <= HANDOFF_MAX_TOKEN_BYTES &&
+        std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < '\x7f'; });
+}
+
+std::optional<std::string> EncodeHandoffRequest(const std::string& utf8Path, const std::string& token)
 {
     if (utf8Path.size() > HANDOFF_MAX_PATH_BYTES || !IsValidUtf8(utf8Path))
         return std::nullopt;
-    std::string request = utf8Path;
+    std::string request;
+    if (!token.empty()) {
+        if (!IsHandoffToken(token))
+            return std::nullopt;
+        request.push_back(HANDOFF_TOKEN_MARKER);
+        request += token;
+        request.push_back('\0');
+    }
+    request += utf8Path;
     request.push_back('\0');
     return request;
 }
 
 HandoffRequestReader::State HandoffRequestReader::Feed(const char* data, std::size_t size)
 {
-    if (state != State::incomplete)
-        return state = size > 0 ? State::refused : state;
-    const void* end = std::memchr(data, '\0', size);
-    const std::size_t taken = end ? static_cast<std::size_t>(static_cast<const char*>(end) - data) : size;
-    // Checked before anything is kept: no request makes this grow beyond the limit.
-    if (path.size() + taken > HANDOFF_MAX_PATH_BYTES)
-        return state = State::refused;
-    path.append(data, taken);
-    if (!end)
-        return state;
-    // One request per connection; nothing may follow its end.
-    if (taken + 1 != size || !IsValidUtf8(path))
-        return state = State::refused;
-    return state = State::complete;
+    for (std::size_t i = 0; i < size; ++i) {
+        // One request per connection; nothing may follow its end.
+        if (state != State::incomplete)
+            return state = State::refused;
+        state = Take(data[i]);
+    }
+    return state;
+}
+
+// Byte by byte: no request makes anything grow beyond its limit, and the limit is checked
+// before a byte is kept.
+HandoffRequestReader::State HandoffRequestReader::Take(char byte)
+{
+    if (!started) {
+        started = true;
+        if (byte == HANDOFF_TOKEN_MARKER) {
+            readingToken = true;
+            return State::incomplete;
+        }
+    }
+    if (readingToken) {
+        if (byte != '\0') {
+            if (token.size() >= HANDOFF_MAX_TOKEN_BYTES)
+                return State::refused;
+            token.push_back(byte);
+            return State::incomplete;
+        }
+        readingToken = false;
+        return IsHandoffToken(token) ? State::incomplete : State::refused;
+    }
+    if (byte != '\0') {
+        if (path.size() >= HANDOFF_MAX_PATH_BYTES)
+            return State::refused;
+        path.push_back(byte);
+        return State::incomplete;
+    }
+    return IsValidUtf8(path) ? State::complete : State::refused;
 }
 
 std::string HandoffReplyText(HandoffReply reply) { return reply == HandoffReply::ok ? OK_TEXT : BUSY_TEXT; }

@@ -148,7 +148,8 @@ private:
                 return;
             }
             if (state == HandoffRequestReader::State::complete) {
-                const std::string reply = HandoffReplyText(answer(connection->reader.Path()));
+                const HandoffRequestReader& request = connection->reader;
+                const std::string reply = HandoffReplyText(answer(request.Path(), request.Token()));
                 // A few bytes into an empty socket buffer; a peer that is gone gets nothing.
                 send(connection->fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
                 Drop(connection);

@@ -19,8 +19,9 @@ constexpr std::size_t HANDOFF_MAX_CONNECTIONS = 8;
 // turn: a burst of second starts never holds the window for more than a few of them.
 constexpr int HANDOFF_REQUESTS_PER_TURN = 2;
 
-// Decides on a complete request, and acts on it when it says ok.
-using HandoffAnswer = std::function<HandoffReply(const std::string& utf8Path)>;
+// Decides on a complete request, and acts on it when it says ok. `token` is the activation
+// token the second start passed on, empty when it had none.
+using HandoffAnswer = std::function<HandoffReply(const std::string& utf8Path, const std::string& token)>;
 
 class HandoffService {
 public:

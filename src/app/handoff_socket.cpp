@@ -103,9 +103,10 @@ int ListenForHandoffs(const std::string& path)
     return socketFd.Release();
 }
 
-std::optional<HandoffReply> RequestHandoff(const std::string& socketPath, const std::string& utf8Path, int timeoutMs)
+std::optional<HandoffReply> RequestHandoff(const std::string& socketPath, const std::string& utf8Path, int timeoutMs,
+                                           const std::string& token)
 {
-    const std::optional<std::string> request = EncodeHandoffRequest(utf8Path);
+    const std::optional<std::string> request = EncodeHandoffRequest(utf8Path, token);
     sockaddr_un address{};
     Descriptor folder(-1);
     if (!request || !MakeAddress(socketPath, address, folder))

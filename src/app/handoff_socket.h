@@ -12,7 +12,8 @@
 // single-instance lock may call it.
 int ListenForHandoffs(const std::string& path);
 
-// Sends `utf8Path` to the instance listening at `socketPath` and waits up to `timeoutMs`
-// for its reply; none when nobody listens, the path cannot be sent, or no reply comes.
+// Sends `utf8Path` (with the desktop's activation `token`, when not empty) to the instance
+// listening at `socketPath` and waits up to `timeoutMs` for its reply; none when nobody
+// listens, the request cannot be sent, or no reply comes.
 std::optional<HandoffReply> RequestHandoff(const std::string& socketPath, const std::string& utf8Path,
-                                           int timeoutMs);
+                                           int timeoutMs, const std::string& token = {});

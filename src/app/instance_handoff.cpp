@@ -13,12 +13,14 @@
 
 #include <unistd.h>
 
+#include "app/activation_token.h"
 #include "app/handoff_service.h"
 #include "app/handoff_socket.h"
 #include "app/midi_app.h"
 #include "util/runtime_dir.h"
 #include "ui/main_frame.h"
 #include "ui/modal_dialog_watch.h"
+#include "ui/window_activation.h"
 #include "util/translation.h"
 
 namespace {
@@ -34,15 +36,20 @@ constexpr const char* BUSY_TEXT =
 
 }  // namespace
 
-void RaiseWithToolkit(wxTopLevelWindow& window) { window.Raise(); }
+void RaiseWithToolkit(wxTopLevelWindow& window, const std::string& token)
+{
+    if (!token.empty())
+        UseActivationToken(window, token);
+    window.Raise();
+}
 
-void ApplyHandoff(const wxString& path, const RaiseWindow& raise)
+void ApplyHandoff(const wxString& path, const std::string& token, const RaiseWindow& raise)
 {
     auto* frame = dynamic_cast<MidiMainFrame*>(wxTheApp->GetTopWindow());
     if (!frame)
         return;
     if (path.empty())
-        raise(*frame);
+        raise(*frame, token);
     else
         frame->LoadPreset(path);
 }
@@ -56,14 +63,15 @@ HandoffServer::~HandoffServer() = default;
 
 std::size_t HandoffServer::OpenConnections() const { return service ? service->OpenConnections() : 0; }
 
-HandoffReply HandoffServer::Answer(const std::string& utf8Path)
+HandoffReply HandoffServer::Answer(const std::string& utf8Path, const std::string& token)
 {
     // A preset loaded under an open dialog would change the window behind the user's back
     // (and upload it); refusing makes the second start tell the user to close it first.
     if (dialogs->AnyOpen())
         return HandoffReply::busy;
     // Applied after the reply has gone, from the loop, not from inside the socket's event.
-    wxTheApp->CallAfter([path = wxString::FromUTF8(utf8Path), raise = raise] { ApplyHandoff(path, raise); });
+    wxTheApp->CallAfter(
+        [path = wxString::FromUTF8(utf8Path), token, raise = raise] { ApplyHandoff(path, token, raise); });
     return HandoffReply::ok;
 }
 
@@ -105,7 +113,7 @@ wxString TooLongForHandoffText(const wxString& path)
                             wxFileName(path).GetFullName(), path.utf8_string().size(), HANDOFF_MAX_PATH_BYTES);
 }
 
-bool HandOverToRunningInstance(const wxString& servicePath, const wxString& path)
+bool HandOverToRunningInstance(const wxString& servicePath, const wxString& path, const std::string& token)
 {
     // UTF-8 on the way, so that a path with any characters arrives intact whatever the locales.
     const std::string utf8Path = path.utf8_string();
@@ -114,7 +122,9 @@ bool HandOverToRunningInstance(const wxString& servicePath, const wxString& path
         wxMessageBox(TooLongForHandoffText(path), BASE_TITLE, wxOK | wxICON_ERROR);
         return false;
     }
-    const std::optional<HandoffReply> reply = RequestHandoff(servicePath.utf8_string(), utf8Path, REPLY_TIMEOUT_MS);
+    std::optional<HandoffReply> reply = RequestHandoff(servicePath.utf8_string(), utf8Path, REPLY_TIMEOUT_MS, token);
+    if (!reply && !token.empty())
+        reply = RequestHandoff(servicePath.utf8_string(), utf8Path, REPLY_TIMEOUT_MS);
     if (reply == HandoffReply::ok)
         return true;
     wxMessageBox(wxGetTranslation(BUSY_TEXT), BASE_TITLE, wxOK | wxICON_INFORMATION);
@@ -126,7 +136,9 @@ std::unique_ptr<HandoffServer> OfferHandoffService(const wxString& servicePath, 
     std::unique_ptr<HandoffServer> server(new HandoffServer(std::move(raise)));
     HandoffServer* answering = server.get();
     server->service = ServeHandoffs(servicePath.utf8_string(),
-                                    [answering](const std::string& path) { return answering->Answer(path); });
+                                    [answering](const std::string& path, const std::string& token) {
+                                        return answering->Answer(path, token);
+                                    });
     if (!server->service) {
         wxLogDebug("Failed to create the handoff service.");
         return nullptr;
@@ -154,8 +166,10 @@ bool MidiApp::BecomeRunningInstance()
             wxMessageBox(startupNotices.front(), BASE_TITLE, wxOK | wxICON_ERROR);
             return false;
         }
-        EndStartWith(HandOverToRunningInstance(endpoint->servicePath, HandoffPath(commandLinePath)) ? EXIT_SUCCESS
-                                                                                                   : EXIT_FAILURE);
+        EndStartWith(HandOverToRunningInstance(endpoint->servicePath, HandoffPath(commandLinePath),
+                                               StartupActivationToken())
+                         ? EXIT_SUCCESS
+                         : EXIT_FAILURE);
         return false;
     case LockFile::Outcome::Failed:
         // Without the lock this process cannot know that the socket's path is free: creating

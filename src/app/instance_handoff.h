@@ -16,14 +16,15 @@ class HandoffService;
 class ModalDialogWatch;
 class wxTopLevelWindow;
 
-// How the running window comes to the front: the toolkit's Raise(), or a stand-in that
-// tests can count (raising cannot be seen without a window manager).
-using RaiseWindow = std::function<void(wxTopLevelWindow&)>;
-void RaiseWithToolkit(wxTopLevelWindow& window);
+// How the running window comes to the front, with the activation token the second start
+// passed on (empty when it had none): the toolkit's Raise() after handing the token to GTK, or
+// a stand-in that tests can count (raising cannot be seen without a window manager).
+using RaiseWindow = std::function<void(wxTopLevelWindow&, const std::string& token)>;
+void RaiseWithToolkit(wxTopLevelWindow& window, const std::string& token);
 
 // What the running instance does with a path it took: raises its main window for an empty
 // path ("show yourself"), loads the preset otherwise. Nothing without a main window.
-void ApplyHandoff(const wxString& path, const RaiseWindow& raise);
+void ApplyHandoff(const wxString& path, const std::string& token, const RaiseWindow& raise);
 
 // The running instance's end: refuses ("busy") while any modal dialog is open, native
 // ones included, and otherwise takes the path and applies it once the loop is free.
@@ -38,7 +39,7 @@ public:
 private:
     friend std::unique_ptr<HandoffServer> OfferHandoffService(const wxString& servicePath, RaiseWindow raise);
     explicit HandoffServer(RaiseWindow raise);
-    HandoffReply Answer(const std::string& utf8Path);
+    HandoffReply Answer(const std::string& utf8Path, const std::string& token);
 
     RaiseWindow raise;
     std::unique_ptr<ModalDialogWatch> dialogs;  // before the service, which asks it
@@ -69,10 +70,13 @@ std::string InstanceLockText();
 // process's working directory, not the other's. Empty stays empty ("show yourself").
 wxString HandoffPath(const wxString& path);
 
-// Hands `path` to the instance serving `servicePath`; when it does not take it, tells the
-// user it may be busy. A path no request can carry (longer than the handoff takes) is not
-// sent: the user is told that instead. True when the running instance took the path.
-bool HandOverToRunningInstance(const wxString& servicePath, const wxString& path);
+// Hands `path`, and the activation token this start was given (if any), to the instance
+// serving `servicePath`; when it does not take it, tells the user it may be busy. A path no
+// request can carry (longer than the handoff takes) is not sent: the user is told that
+// instead. An instance of an earlier version, which drops a request with a token, is asked
+// again without it. True when the running instance took the path.
+bool HandOverToRunningInstance(const wxString& servicePath, const wxString& path,
+                               const std::string& token = {});
 
 // The message for a path too long to hand over.
 wxString TooLongForHandoffText(const wxString& path);

@@ -12,6 +12,8 @@
 #include <wx/settings.h>
 #include <wx/translation.h>
 
+#include "plot/ink_contrast.h"
+
 namespace {
 
 // Marked for the catalogs (the same marker as wxTRANSLATE) and translated where drawn.
@@ -45,11 +47,16 @@ float NarrowToFloat(double value)
     return static_cast<float>(std::clamp(value, -limit, limit));
 }
 
+InkRgb ToInk(const wxColour& c) { return InkRgb{c.Red(), c.Green(), c.Blue()}; }
+wxColour FromInk(const InkRgb& c) { return wxColour(c.red, c.green, c.blue); }
+
 // The colours of the backdrop. On a light theme the stock black and white of a printed
 // plot; on a dark one the theme's own, so the plot is no glaring white block in the window.
+// The text (titles, tick labels) is in the theme's text colour where that is readable on the
+// ground, and in black or white where it is not: a theme's colours do not always contrast.
 struct BackdropColours {
     bool dark = false;
-    wxColour ground, ink, minorGrid;
+    wxColour ground = *wxWHITE, ink = *wxBLACK, text = *wxBLACK, minorGrid;
 };
 
 BackdropColours ThemeBackdropColours()
@@ -63,6 +70,7 @@ BackdropColours ThemeBackdropColours()
         colours.ink = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
         colours.minorGrid = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
     }
+    colours.text = FromInk(ReadableInk(ToInk(colours.ink), ToInk(colours.ground)));
     return colours;
 }
 
@@ -139,8 +147,8 @@ void XYPlot::RenderBackdrop(bool withGrid)
     if (colours.dark) {
         dc.SetPen(wxPen(colours.ink));
         dc.SetBrush(wxBrush(colours.ground));
-        dc.SetTextForeground(colours.ink);
     }
+    dc.SetTextForeground(colours.text);
 
     // The plot rectangle: white inside a black border whose right column and
     // bottom row are at mapping.marginX + mapping.plotWidth and mapping.marginY + mapping.plotHeight.
@@ -169,7 +177,7 @@ void XYPlot::DrawTickLabels(wxDC& dc)
 {
     if (xTickLabels.empty() && yTickLabels.empty())
         return;
-    dc.SetTextForeground(*wxBLACK);
+    dc.SetTextForeground(ThemeBackdropColours().text);
     const int left = mapping.marginX + TICK_LABEL_GAP;
     const int right = mapping.marginX + mapping.plotWidth - TICK_LABEL_GAP;
     const int top = mapping.marginY + TICK_LABEL_GAP;
@@ -295,6 +303,7 @@ void XYPlot::OnPaint(wxPaintEvent&)
         dc.DrawEllipse(centre.x - MARKER_RADIUS, centre.y - MARKER_RADIUS, 2 * MARKER_RADIUS, 2 * MARKER_RADIUS);
         const wxRect textBox = MarkerTextBox(s);
         if (!textBox.IsEmpty()) {
+            // Black on the white of the circle's brush: readable on every theme's ground.
             dc.SetPen(*wxTRANSPARENT_PEN);
             dc.DrawRectangle(textBox);
             dc.SetFont(plotFont);

@@ -2,6 +2,7 @@
 // closing hides the window and ends the unit's supervision.
 #include <wx/button.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/slider.h>
@@ -13,6 +14,7 @@
 #include "ui/edit_state.h"
 #include "ui/main_frame.h"
 #include "ui/sensor_page.h"
+#include "ui/window_activation.h"
 
 namespace {
 
@@ -122,12 +124,28 @@ void MidiMainFrame::OnCloseWindow(wxCloseEvent& event)
 
 void MidiMainFrame::OnToggleAlwaysOnTop(wxCommandEvent&)
 {
+    if (OnWayland())
+        return;  // the item is disabled there; its accelerator must not pretend either
     const long style = GetWindowStyleFlag();
     alwaysOnTop = !alwaysOnTop;
     SetWindowStyleFlag(alwaysOnTop ? style | wxSTAY_ON_TOP : style & ~wxSTAY_ON_TOP);
 }
 
-void MidiMainFrame::OnUpdateAlwaysOnTop(wxUpdateUIEvent& event) { event.Check(alwaysOnTop); }
+void MidiMainFrame::OnUpdateAlwaysOnTop(wxUpdateUIEvent& event)
+{
+    // On Wayland the compositor alone keeps windows above others, and offers a client no way
+    // to ask: the item is there, disabled, and its help says why rather than doing nothing.
+    if (!OnWayland()) {
+        event.Check(alwaysOnTop);
+        return;
+    }
+    event.Enable(false);
+    event.Check(false);
+    wxMenuItem* item = GetMenuBar() ? GetMenuBar()->FindItem(ID_ALWAYS_ON_TOP) : nullptr;
+    const wxString why = _("Not available on Wayland: the desktop alone decides which windows stay on top");
+    if (item && item->GetHelp() != why)
+        item->SetHelp(why);
+}
 
 void MidiMainFrame::OnAbout(wxCommandEvent&)
 {

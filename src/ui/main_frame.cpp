@@ -104,6 +104,15 @@ void ShowFocusedPagesWithTheirTabs(wxNotebook* notebook)
 
 // On a screen whose work area is smaller than the window's minimum size, the window takes
 // the work area: the column scrolls, and the plot gives up what it must of its minimum.
+//
+// The size is set as a client size, before the window shows: a frame size set before the
+// first show makes the toolkit wait for the window manager's frame extents, and GTK then maps
+// the window at 2x1 pixels and grows it afterwards, by which time the manager has placed it
+// for that size (openbox put its corner at the screen's centre). The frame the manager adds
+// is not known before the window shows, so the window also starts maximized: the manager then
+// fits frame and window into the work area itself, on X and on Wayland. Its minimum leaves the
+// column only a line, so that the manager can: a minimum of the whole work area would not
+// leave room for the frame.
 void FitToWorkArea(wxFrame* frame, wxWindow* panel, wxScrolledWindow* column, wxWindow* plot)
 {
     const int display = wxDisplay::GetFromWindow(frame);
@@ -113,7 +122,8 @@ void FitToWorkArea(wxFrame* frame, wxWindow* panel, wxScrolledWindow* column, wx
     if (needed.x <= area.width && needed.y <= area.height)
         return;
 
-    wxSize columnMin = column->GetMinSize();
+    const wxSize columnWhole = column->GetMinSize();
+    wxSize columnMin = columnWhole;
     wxSize plotMin = plot->GetMinSize();
     const int tooHigh = needed.y - area.height;
     if (tooHigh > 0) {
@@ -121,16 +131,20 @@ void FitToWorkArea(wxFrame* frame, wxWindow* panel, wxScrolledWindow* column, wx
         columnMin.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, column);
         plotMin.y = std::min(plotMin.y, columnMin.y);
     }
-    const int tooWide = needed.x + (columnMin.x - column->GetMinSize().x) - area.width;
+    const int tooWide = needed.x + (columnMin.x - columnWhole.x) - area.width;
     if (tooWide > 0)
         plotMin.x = std::max(plotMin.x - tooWide, 1);
-    column->SetMinSize(columnMin);
-    plot->SetMinSize(plotMin);
-    panel->SetMinSize(panel->GetSizer()->CalcMin());
-
-    const wxSize fitted = frame->ClientToWindowSize(frame->GetSizer()->GetMinSize());
-    frame->SetMinSize(fitted);
-    frame->SetSize(wxRect(area.GetPosition(), fitted));
+    const auto setMinimum = [&](int columnHeight) {
+        column->SetMinSize(wxSize(columnMin.x, columnHeight));
+        plot->SetMinSize(wxSize(plotMin.x, std::min(plotMin.y, columnHeight)));
+        panel->SetMinSize(panel->GetSizer()->CalcMin());
+        return frame->ClientToWindowSize(frame->GetSizer()->GetMinSize());
+    };
+    const wxSize fitted = setMinimum(columnMin.y);
+    const wxSize smallest = setMinimum(std::min(columnMin.y, COLUMN_SCROLL_STEP));
+    frame->SetMinSize(smallest);
+    frame->SetClientSize(frame->WindowToClientSize(fitted));
+    frame->Maximize();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "ui/frame_tables.h"
 #include "ui/ids.h"
 #include "ui/midi_validator.h"
+#include "ui/wheel_scrolls_column.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ SensorPage::SensorPage(wxNotebook* notebook, SensorArray& values, ShowStatus sho
     }
     for (int s = 0; s < SENSOR_COUNT; ++s)
         Build(s);
+    LetTheWheelScrollTheColumn(notebook);
 }
 
 bool SensorPage::SliderOf(int id, int& sensor, int& parameter)

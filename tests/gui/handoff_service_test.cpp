@@ -36,7 +36,7 @@ TEST(HandoffServiceTurns, ABurstIsAnsweredAFewRequestsPerTurnOfTheLoop)
 {
     const std::string socketPath = TestHome() + "/turns.socket";
     std::vector<std::string> answered;
-    auto service = ServeHandoffs(socketPath, [&](const std::string& path) {
+    auto service = ServeHandoffs(socketPath, [&](const std::string& path, const std::string&) {
         answered.push_back(path);
         return HandoffReply::ok;
     });

@@ -735,9 +735,10 @@ protected:
         ASSERT_TRUE(endpoint);
         socketPath = endpoint->servicePath.utf8_string();
         ASSERT_EQ(instanceLock.TryTake(endpoint->lockPath.utf8_string(), InstanceLockText()), LockFile::Outcome::Taken);
-        server = OfferHandoffService(endpoint->servicePath, [this](wxTopLevelWindow& window) {
+        server = OfferHandoffService(endpoint->servicePath, [this](wxTopLevelWindow& window, const std::string& token) {
             ++raised;
-            RaiseWithToolkit(window);
+            raisedWith = token;
+            RaiseWithToolkit(window, token);
         });
         ASSERT_TRUE(server);
     }
@@ -751,11 +752,13 @@ protected:
     }
 
     // Runs this process's loop, which serves the handoff, until the second start ends.
-    void HandOver(const std::vector<std::string>& args)
+    void HandOver(const std::vector<std::string>& args, const std::map<std::string, std::string>& extra = {})
     {
-        auto second = StartSettled(
-            [&] { return std::make_unique<ChildProgram>(BRK_EXECUTABLE, args, VirtualUnitEnvironment()); }, Never,
-            HANDOFF_TIMEOUT_MS, RunEventLoopUntil);
+        std::map<std::string, std::string> env = VirtualUnitEnvironment();
+        for (const auto& [name, value] : extra)
+            env[name] = value;
+        auto second = StartSettled([&] { return std::make_unique<ChildProgram>(BRK_EXECUTABLE, args, env); }, Never,
+                                   HANDOFF_TIMEOUT_MS, RunEventLoopUntil);
         ASSERT_FALSE(second->Running());
         EXPECT_EQ(second->ExitCode(), HANDED_OVER_STATUS) << second->Stderr();
         RunEventLoopFor(200);
@@ -782,6 +785,7 @@ protected:
     LockFile instanceLock;
     std::unique_ptr<HandoffServer> server;
     int raised = 0;
+    std::string raisedWith;
 };
 
 TEST_F(InProcessHandoffTest, HandedPathIsLoadedAndLoggedWithoutRaising)
@@ -802,6 +806,37 @@ TEST_F(InProcessHandoffTest, EmptyPathRaisesTheWindowAndLoadsNothing)
     EXPECT_EQ(raised, 1);
     EXPECT_EQ(frame->GetTitle().utf8_string(), BASE_TITLE);
     EXPECT_EQ(LogMessages(frame), before);
+}
+
+// The second start passes on the activation token the desktop started it with, so that the
+// running window may come to the front where the compositor asks for one (Wayland); a value
+// that is no token stays behind, and the window is raised all the same.
+TEST_F(InProcessHandoffTest, TheSecondStartsActivationTokenReachesTheRaise)
+{
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> environment;
+        std::string token;
+    } cases[] = {
+        {"Wayland's token", {{"XDG_ACTIVATION_TOKEN", "wl-token_0123"}}, "wl-token_0123"},
+        {"an X11 startup id",
+         {{"DESKTOP_STARTUP_ID", "launcher-42-host-brk_TIME1234"}},
+         "launcher-42-host-brk_TIME1234"},
+        {"both: Wayland's first", {{"XDG_ACTIVATION_TOKEN", "wl"}, {"DESKTOP_STARTUP_ID", "x11_TIME1"}}, "wl"},
+        {"no token", {}, ""},
+        {"a token with a space", {{"XDG_ACTIVATION_TOKEN", "not a token"}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = raised;
+        raisedWith = "unset";
+        std::map<std::string, std::string> environment = {{"XDG_ACTIVATION_TOKEN", ""}, {"DESKTOP_STARTUP_ID", ""}};
+        for (const auto& [name, value] : c.environment)
+            environment[name] = value;
+        HandOver({}, environment);
+        EXPECT_EQ(raised, before + 1);
+        EXPECT_EQ(raisedWith, c.token);
+    }
 }
 
 // A peer that is not this program may send bytes that are no path: dropped unanswered,

@@ -1,6 +1,10 @@
 // The window on the screen it is given (ctest runs this file at 800x480, 800x600, 1024x600
-// and 1600x1200): on a screen too small for it, it fits the work area and its column scrolls,
-// so every control stays reachable and shows when focused; on one that fits, nothing changes.
+// and 1600x1200, on a bare X server and under window managers): on a screen too small for it,
+// it fits the work area and its column scrolls, so every control stays reachable and shows
+// when focused; on one that fits, nothing changes. Under a window manager its frame lies in
+// the work area from the moment it shows.
+#include <csignal>
+
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/scrolwin.h>
@@ -41,12 +45,44 @@ wxSize UnscrolledMinimum(MidiMainFrame* frame)
     return needed;
 }
 
+std::string Text(const wxRect& r);
+
+// The program's window as a user starts it: the first window of a fresh process, which no
+// window of this test process can stand in for (the toolkit learns the frame's size from the
+// first window it shows, and treats later ones differently). Its frame lies in the work area
+// once it has its size, on the first start and on the next one: a window mapped at one size
+// and grown once the manager had placed it (openbox puts a window mapped tiny with its corner
+// at the screen's centre) would lie partly off-screen.
+TEST(ProgramWindow, ItsFrameLiesInTheWorkAreaOnEveryStart)
+{
+    const wxRect area = XWorkArea();
+    for (const char* start : {"first start", "next start"}) {
+        SCOPED_TRACE(start);
+        ChildProgram program(BRK_EXECUTABLE, {}, VirtualUnitEnvironment());
+        ProcessWindow shown;
+        // Its size: more than the few pixels a window is mapped at before it is laid out.
+        ASSERT_TRUE(RunEventLoopUntil([&] { return (shown = XProcessWindow(program.Pid())).window.x > 100; },
+                                      EVENT_DEADLINE_MS))
+            << "the window never showed at its size: " << program.Stderr();
+        EXPECT_TRUE(area.Contains(shown.frame)) << "frame " << Text(shown.frame) << ", work area " << Text(area);
+        // And it stays there once the window has settled.
+        RunEventLoopFor(300);
+        shown = XProcessWindow(program.Pid());
+        EXPECT_TRUE(area.Contains(shown.frame)) << "settled frame " << Text(shown.frame) << ", work area "
+                                                << Text(area);
+        program.Kill(SIGTERM);
+        ASSERT_TRUE(program.WaitForExit(EVENT_DEADLINE_MS));
+    }
+}
+
 TEST_F(ScreenTest, TheWindowFitsTheWorkAreaAndThePlotKeepsWhatRoomIsLeft)
 {
     MainFrameProbe probe(frame);
     RunEventLoopFor(100);
     const wxRect area = WorkArea(frame);
-    const wxRect window = frame->GetScreenRect();
+    // As the X server has it: under a window manager the toolkit learns the frame's size
+    // only after the window shows, and its own rectangle may leave the frame out.
+    const wxRect window = XFrameRect(frame);
     EXPECT_TRUE(area.Contains(window)) << "window " << window.x << "," << window.y << " " << window.width << "x"
                                        << window.height << " in work area " << area.width << "x" << area.height;
 

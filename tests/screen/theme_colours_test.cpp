@@ -1,8 +1,12 @@
-// The plot in the desktop's theme (ctest runs this file under the default theme and under
-// Adwaita:dark): under a light theme it is the black-on-white plot it always was; under a
+// The plot in the desktop's theme (ctest runs this file under the default theme, Adwaita:dark
+// and HighContrast): under a light theme it is the black-on-white plot it always was; under a
 // dark one its ground, frame, grid and titles take the theme's colours, and the curve keeps
-// its colour on them.
+// its colour on them. Under every one, each text the plot draws is readable on its ground.
+#include <map>
+
 #include <wx/settings.h>
+
+#include "plot/ink_contrast.h"
 
 #include "gui/xyplot_test_frame.h"
 
@@ -31,9 +35,9 @@ TEST_F(ThemeColoursTest, ThePlotTakesTheThemesColoursOnlyWhenTheyAreDark)
 {
     const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
     const bool dark = Luminance(window) < 128;
-    const char* theme = wxGetenv("GTK_THEME") ? "dark" : "default";
-    // The test runs under both themes; each must be what its name says.
-    EXPECT_EQ(dark, std::string(theme) == "dark") << "window colour " << Text(window);
+    const wxString themeName = wxGetenv("GTK_THEME") ? wxString(wxGetenv("GTK_THEME")) : wxString();
+    // The test runs under light and dark themes; each must be what its name says.
+    EXPECT_EQ(dark, themeName.EndsWith(":dark")) << "window colour " << Text(window);
 
     const wxColour ground = dark ? window : *wxWHITE;
     const wxColour ink = dark ? wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT) : *wxBLACK;
@@ -71,6 +75,75 @@ TEST_F(ThemeColoursTest, ThePlotTakesTheThemesColoursOnlyWhenTheyAreDark)
     EXPECT_TRUE(IsRed(image, r.x + 200, r.y + 200) || IsRed(image, r.x + 200, r.y + 199) ||
                 IsRed(image, r.x + 200, r.y + 201));
 
+}
+
+InkRgb Ink(const wxColour& c) { return InkRgb{c.Red(), c.Green(), c.Blue()}; }
+
+// The contrast of a text in `box` of `image` with its ground: the ground is the region's most
+// frequent colour, the text's colour its pixel that contrasts most with it (an antialiased
+// edge contrasts less than the stroke's core). Zero when nothing but ground is there.
+double TextContrast(const wxImage& image, const wxRect& box, std::string& what)
+{
+    std::map<unsigned long, int> counts;
+    const wxRect inside = box.Intersect(wxRect(0, 0, image.GetWidth(), image.GetHeight()));
+    for (int y = inside.y; y < inside.GetBottom() + 1; ++y)
+        for (int x = inside.x; x < inside.GetRight() + 1; ++x)
+            ++counts[PixelAt(image, x, y).GetRGB()];
+    if (counts.size() < 2)
+        return 0;
+    unsigned long groundRgb = 0;
+    int most = 0;
+    for (const auto& [rgb, n] : counts)
+        if (n > most)
+            most = n, groundRgb = rgb;
+    wxColour ground, text;
+    ground.SetRGB(static_cast<wxUint32>(groundRgb));
+    double best = 1;
+    for (const auto& [rgb, n] : counts) {
+        wxColour c;
+        c.SetRGB(static_cast<wxUint32>(rgb));
+        const double ratio = ContrastRatio(Ink(c), Ink(ground));
+        if (ratio > best)
+            best = ratio, text = c;
+    }
+    what = Text(text) + " on " + Text(ground);
+    return best;
+}
+
+// Every text the plot draws, read back from the screen: its title, an axis title, a tick
+// label of each axis (placed between grid lines, so that only text and ground are under it)
+// and the live marker's readout. Fails under Adwaita:dark with the tick labels in black.
+TEST_F(ThemeColoursTest, EveryTextThePlotDrawsIsReadableOnItsGround)
+{
+    SetPlotRectangle(400, 400);
+    PlotIdentity();
+    plot->SetTickLabels({{0.55f, "55"}}, {{0.45f, "45"}});
+    plot->SetMarker(32, 0, 0);
+    plot->SetMarkerText(0, "32");
+    RunEventLoopFor(100);
+    const wxImage image = Screen();
+    const wxRect r = plot->GetPlotRect();
+    wxPoint tick, marker;
+    ASSERT_TRUE(plot->ToPixel(0.55f, 0, tick));
+    wxPoint yTick;
+    ASSERT_TRUE(plot->ToPixel(0, 0.45f, yTick));
+    ASSERT_TRUE(plot->ToPixel(32 / 127.0f, 32 / 127.0f, marker));
+    const struct {
+        const char* what;
+        wxRect box;
+    } texts[] = {
+        {"the plot's title", wxRect(3, 3, image.GetWidth() - 6, r.y - 5)},
+        {"the x axis's title",
+         wxRect(3, r.GetBottom() + 3, image.GetWidth() - 6, image.GetHeight() - r.GetBottom() - 6)},
+        {"a tick label of the x axis", wxRect(tick.x - 12, r.GetBottom() - 20, 24, 17)},
+        {"a tick label of the y axis", wxRect(r.x + 3, yTick.y - 8, 24, 16)},
+        {"the marker's readout", wxRect(marker.x + 11, marker.y + 11, 14, 12)},
+    };
+    for (const auto& text : texts) {
+        std::string colours;
+        const double contrast = TextContrast(image, text.box, colours);
+        EXPECT_GE(contrast, READABLE_CONTRAST) << text.what << ": " << colours;
+    }
 }
 
 }  // namespace
