@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "harness/gui_harness.h"
 #include "presets/preset_cipher.h"
 #include "ui/settings.h"
+#include "ui/supervision_timing.h"
 #include "presets/preset_format.h"
 #include "virtual_pedal.h"
 
@@ -495,10 +497,13 @@ TEST_F(PresetUploadTest, ALoadUploadsItsValuesAfterTheDelay)
     probe.Slider(0)->SetValue(127);
 
     virtual_pedal::ClearHistory(0);
+    const auto loaded = std::chrono::steady_clock::now();
     frame->LoadPreset((dir / "up.mxs").string());
     EXPECT_TRUE(probe.MakePermanentButton()->IsEnabled());
-    RunEventLoopFor(150);
     EXPECT_EQ(virtual_pedal::CurrentConfig(0).sensors[0].parameters[0], 127);  // not yet
     ASSERT_TRUE(RunEventLoopUntil([] { return virtual_pedal::CurrentConfig(0).sensors[0].parameters[0] == 180; },
-                                  2000));
+                                  EVENT_DEADLINE_MS));
+    // A timer never fires early, however busy the machine: the upload came no sooner than the
+    // delay after the load (and no fixed pause samples it in between).
+    EXPECT_GE(std::chrono::steady_clock::now() - loaded, std::chrono::milliseconds(UPLOAD_DELAY_MS));
 }
