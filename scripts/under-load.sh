@@ -34,7 +34,10 @@ for run in $(seq "$runs"); do
   if [ "$status" -ne 0 ]; then
     failed_runs=$((failed_runs + 1))
     grep -E '\*\*\*(Failed|Timeout|Exception)' "$log" | sed 's/^/  /' || true
-    grep -E '^\.\./.*Failure$' -A4 "$log" | sed 's/^/    /' || true
+    grep -E 'Failure$' -A4 "$log" | sed 's/^/    /' || true
+    # The whole run's output outlives the scratch folder, for what the lines above leave out.
+    kept="${TMPDIR:-/tmp}/brk-load-run-$run-$$.log"
+    cp "$log" "$kept" && echo "  whole output: $kept"
   fi
 done
 echo "$((runs - failed_runs)) of $runs runs passed under ${BRK_LOAD_WORKERS:-8} busy processes"

@@ -47,7 +47,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int START_TIMEOUT_MS = 10000;
-constexpr int HANDOFF_TIMEOUT_MS = 5000;
+// A deadline, not a pause: well above the program's own 5 s wait for a reply, which a loaded
+// machine may use up before a second start has even shown anything.
+constexpr int HANDOFF_TIMEOUT_MS = EVENT_DEADLINE_MS;
 // A second start that handed its path over did what it was asked: a script or a file
 // manager sees success.
 constexpr int HANDED_OVER_STATUS = 0;

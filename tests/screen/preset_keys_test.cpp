@@ -55,19 +55,23 @@ TEST_F(PresetKeysTest, SaveKeysFromASlider)
     Save(live, 100);
     ASSERT_NO_FATAL_FAILURE(Focus(probe.Slider(PARAM_BENDING)));
     Press(WXK_RIGHT);
-    ASSERT_EQ(probe.Slider(PARAM_BENDING)->GetValue(), 101);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return probe.Slider(PARAM_BENDING)->GetValue() == 101; }, EVENT_DEADLINE_MS));
+    const auto saves = [&] {
+        const std::vector<std::string> log = LogMessages(frame);
+        return std::count(log.begin(), log.end(), "Preset Live saved");
+    };
     {
         AnswerEveryDialog dialogs(wxID_CANCEL);
         Shortcut("ctrl+s");
+        // The key reaches the window when the X server and the loop get to it: waited for.
+        EXPECT_TRUE(RunEventLoopUntil([&] { return saves() == 2; }, EVENT_DEADLINE_MS)) << "the first save and Ctrl+S";
         EXPECT_EQ(dialogs.Shown(), 0);
     }
     EXPECT_EQ(SavedBending(live), 101);
-    const std::vector<std::string> log = LogMessages(frame);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "Preset Live saved"), 2) << "the first save and Ctrl+S";
 
     AnswerEveryDialog dialogs(wxID_CANCEL);
     Shortcut("ctrl+shift+s");
-    EXPECT_EQ(dialogs.Shown(), 1);
+    EXPECT_TRUE(RunEventLoopUntil([&] { return dialogs.Shown() == 1; }, EVENT_DEADLINE_MS));
 }
 
 TEST_F(PresetKeysTest, LibraryAndSetListKeysFromASliderAndPageDownStillPagesIt)
@@ -102,7 +106,7 @@ TEST_F(PresetKeysTest, LibraryAndSetListKeysFromASliderAndPageDownStillPagesIt)
     // Page Down without Ctrl is the slider's own: a page step, no preset.
     const std::size_t lines = LogMessages(frame).size();
     Shortcut("Next");
-    EXPECT_NE(bending->GetValue(), 60);
+    EXPECT_TRUE(RunEventLoopUntil([&] { return bending->GetValue() != 60; }, EVENT_DEADLINE_MS));
     EXPECT_EQ(LogMessages(frame).size(), lines);
 }
 
