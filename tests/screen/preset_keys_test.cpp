@@ -103,11 +103,19 @@ TEST_F(PresetKeysTest, LibraryAndSetListKeysFromASliderAndPageDownStillPagesIt)
             EXPECT_EQ(StatusText(frame, 0), p.status);
         }
     }
-    // Page Down without Ctrl is the slider's own: a page step, no preset.
-    const std::size_t lines = LogMessages(frame).size();
+    // Page Down without Ctrl is the slider's own: a page step, no preset. (Only loads are
+    // counted: on a loaded machine the X server may repeat a key held too long, and a repeated
+    // Ctrl+Page Up at the list's start adds "The set list starts here".)
+    const auto loads = [&] {
+        const std::vector<std::string> log = LogMessages(frame);
+        return std::count_if(log.begin(), log.end(), [](const std::string& line) {
+            return line.rfind("Preset ", 0) == 0 && line.find(" loaded") != std::string::npos;
+        });
+    };
+    const auto loadsBefore = loads();
     Shortcut("Next");
     EXPECT_TRUE(RunEventLoopUntil([&] { return bending->GetValue() != 60; }, EVENT_DEADLINE_MS));
-    EXPECT_EQ(LogMessages(frame).size(), lines);
+    EXPECT_EQ(loads(), loadsBefore);
 }
 
 }  // namespace
