@@ -29,7 +29,9 @@ brk_install_packages() {
   fi
   local missing=() p
   local installed
-  installed=$(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null | awk '/install ok installed$/ {print $1}')
+  # dpkg-query exits 1 when a package was never installed; under pipefail that would end the
+  # calling script at once, without a word, on exactly the machine that needs the install.
+  installed=$( (dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null || true) | awk '/install ok installed$/ {print $1}')
   for p in "$@"; do
     grep -qxF "$p" <<<"$installed" || missing+=("$p")
   done
