@@ -5,6 +5,8 @@
 #   scripts/under-load.sh RUNS BUILD_DIR [CTEST_ARGUMENT...]
 #   scripts/under-load.sh 5 build -R 'EditingTest|EditHistoryTest|SoakTest'
 # BRK_LOAD_WORKERS (default 8) busy processes from stress-ng (installed when missing).
+# BRK_LOAD_CPUS (a taskset list such as 0,1) confines the load and the tests to those cores, so
+# that a machine with many cores is loaded like a two-core one; by default all cores are used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
@@ -12,9 +14,11 @@ runs=$1
 build=$2
 shift 2
 brk_install_packages stress-ng xvfb xauth
+pin=()
+[ -n "${BRK_LOAD_CPUS:-}" ] && pin=(taskset -c "$BRK_LOAD_CPUS")
 
 scratch=$(mktemp -d /tmp/brk-load-XXXXXX)
-stress-ng --cpu "${BRK_LOAD_WORKERS:-8}" --timeout 3600s --quiet &
+"${pin[@]}" stress-ng --cpu "${BRK_LOAD_WORKERS:-8}" --timeout 3600s --quiet &
 load=$!
 trap 'kill "$load" 2>/dev/null; wait "$load" 2>/dev/null; rm -rf "$scratch"' EXIT
 mkdir -p "$scratch"/{config,state,data,cache,runtime}
@@ -27,10 +31,11 @@ failed_runs=0
 for run in $(seq "$runs"); do
   log="$scratch/run-$run.log"
   status=0
-  xvfb-run -a -s '-screen 0 1600x1200x24' ctest --test-dir "$build" --output-on-failure -j2 "$@" >"$log" 2>&1 ||
+  start=$(date +%s)
+  "${pin[@]}" xvfb-run -a -s '-screen 0 1600x1200x24' ctest --test-dir "$build" --output-on-failure -j2 "$@" >"$log" 2>&1 ||
     status=$?
   summary=$(grep -E 'tests passed|No tests were found' "$log" || echo "no summary")
-  echo "run $run of $runs under load: $summary"
+  echo "run $run of $runs under load: $summary ($(( $(date +%s) - start )) s)"
   if [ "$status" -ne 0 ]; then
     failed_runs=$((failed_runs + 1))
     grep -E '\*\*\*(Failed|Timeout|Exception)' "$log" | sed 's/^/  /' || true
@@ -40,5 +45,5 @@ for run in $(seq "$runs"); do
     cp "$log" "$kept" && echo "  whole output: $kept"
   fi
 done
-echo "$((runs - failed_runs)) of $runs runs passed under ${BRK_LOAD_WORKERS:-8} busy processes"
+echo "$((runs - failed_runs)) of $runs runs passed under ${BRK_LOAD_WORKERS:-8} busy processes${BRK_LOAD_CPUS:+ on cores $BRK_LOAD_CPUS}"
 [ "$failed_runs" -eq 0 ]
