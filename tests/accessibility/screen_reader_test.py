@@ -74,7 +74,11 @@ class Processes:
 
 def start_x_server(processes, env):
     read_end, write_end = os.pipe()
-    processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+    # -noreset: otherwise the server resets whenever its last client leaves (the bus launcher
+    # does, once it has set its root-window property), and a client that connects meanwhile,
+    # such as the registry the bus starts on demand, finds no display.
+    processes.start(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1600x1200x24", "-nolisten", "tcp",
+                     "-noreset"],
                     env, pass_fds=(write_end,), stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""

@@ -125,8 +125,9 @@ TEST_F(ControlHelpTest, MovedSliderShowsItsValueInTheStatusBarForAWhile)
         RunEventLoopUntil([&] { return bending->GetValue() != before; }, 400);
     }
     ASSERT_NE(bending->GetValue(), before);
-    RunEventLoopFor(50);
-    EXPECT_EQ(StatusText(frame, 0), "Bending: " + ParameterValueText(PARAM_BENDING, bending->GetValue()).utf8_string());
+    const std::string shown = "Bending: " + ParameterValueText(PARAM_BENDING, bending->GetValue()).utf8_string();
+    EXPECT_TRUE(RunEventLoopUntil([&] { return StatusText(frame, 0) == shown; }, EVENT_DEADLINE_MS))
+        << StatusText(frame, 0);
 
     // And it goes after the last movement.
     EXPECT_TRUE(RunEventLoopUntil([&] { return StatusText(frame, 0).empty(); }, 3 * SLIDER_STATUS_MS))

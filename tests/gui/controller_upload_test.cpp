@@ -1,8 +1,12 @@
 // The upload and make-permanent on the real window against the virtual unit: the
 // bytes of a full upload, its failures, and the "Make permanent" button. An unplug in
 // the middle of an upload is part of the fault campaign.
+#include <chrono>
+
 #include "controller/commands.h"
 #include "controller_fixture.h"
+#include "support/report_log_times.h"
+#include "ui/supervision_timing.h"
 
 namespace {
 
@@ -78,11 +82,18 @@ TEST_F(UploadTest, FullUploadSendsAll274ReportsInOrderAndConfiguresTheUnit)
 
 TEST_F(UploadTest, AnEditUploadsTheComputedConfigurationAQuarterSecondLater)
 {
+    const std::string reportLog = TestHome() + "/edit-reports.log";
+    vp::SetReportLog(reportLog);
+    const auto edited = std::chrono::system_clock::now();
     Probe().DragSlider(PARAM_BENDING, 200);
     EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled());
-    RunEventLoopFor(150);
-    EXPECT_TRUE(ReportsWithoutPolls(unit).empty()) << "the upload waits for the edits to stop";
-    ASSERT_TRUE(RunEventLoopUntil([&] { return ReportsWithoutPolls(unit).size() >= 274; }, 600));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return ReportsWithoutPolls(unit).size() >= 274; }, EVENT_DEADLINE_MS));
+    // The upload waited for the edits to stop, by the unit's clock: a fixed pause sampled
+    // in between would tell more of the machine's load than of the delay.
+    const auto uploads = ReportTimes(reportLog, "unit 0 > 00 0B B0 53 04");
+    ASSERT_EQ(uploads.size(), 1u);
+    const auto stampSlack = std::chrono::milliseconds(5);  // the log's whole milliseconds
+    EXPECT_GE(uploads.front() - edited, std::chrono::milliseconds(UPLOAD_DELAY_MS) - stampSlack);
 
     const SensorSettings& record = Probe().Sensor();
     const std::vector<vp::Report> sent = ReportsWithoutPolls(unit);

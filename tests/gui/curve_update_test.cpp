@@ -1,5 +1,7 @@
 // The window's curve update and live tracking: sliders into the record and the plot, the
 // marker placed for a reading, and its timeout.
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "curve/curve.h"
@@ -80,24 +82,27 @@ TEST_F(CurveUpdateTest, ReadingPlacesTheMarkerAndArmsTheTimer)
     EXPECT_EQ(probe.TrackTimer().GetInterval(), 400);
 }
 
-// Timers never fire early, so "still shown" checks are safe on a busy machine; the
-// "hidden" checks allow generous lateness.
+// Judged by the clock once the marker has gone: a timer never fires early, so the marker
+// can go no sooner than its timeout after the last reading, however busy the machine (a
+// "still shown" sample after a fixed pause fails when the machine stalls past the timeout).
 TEST_F(CurveUpdateTest, MarkerDisappearsAfterTheLastReading)
 {
+    using Clock = std::chrono::steady_clock;
     MainFrameProbe probe(frame);
     XYPlot* plot = probe.Plot();
 
+    auto read = Clock::now();
     MainFrameProbe(frame).TrackReading(0, 0);  // at a flat end: 400 ms
-    RunEventLoopFor(250);
     EXPECT_TRUE(plot->IsMarkerShown(0));
-    EXPECT_TRUE(RunEventLoopUntil([&] { return !plot->IsMarkerShown(0); }, 1500));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !plot->IsMarkerShown(0); }, EVENT_DEADLINE_MS));
+    EXPECT_GE(Clock::now() - read, std::chrono::milliseconds(400));
 
     MainFrameProbe(frame).TrackReading(0, 64);  // inside the curve: 800 ms, restarted by each reading
-    RunEventLoopFor(500);
+    RunEventLoopFor(500);                        // the pace of the readings, not a wait for a result
+    read = Clock::now();
     MainFrameProbe(frame).TrackReading(0, 64);
-    RunEventLoopFor(500);
-    EXPECT_TRUE(plot->IsMarkerShown(0)) << "a new reading restarts the timeout";
-    EXPECT_TRUE(RunEventLoopUntil([&] { return !plot->IsMarkerShown(0); }, 1500));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !plot->IsMarkerShown(0); }, EVENT_DEADLINE_MS));
+    EXPECT_GE(Clock::now() - read, std::chrono::milliseconds(800)) << "a new reading restarts the timeout";
 }
 
 TEST_F(CurveUpdateTest, InactiveSensorIsNeitherTrackedNorPlotted)

@@ -112,7 +112,8 @@ TEST_F(EditHistoryTest, EachKindOfStepIsUndoneAndRedoneWholeThroughTheEditPaths)
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.prepare();
-        RunEventLoopFor(EDIT_BURST_MS + 100);  // a slider's burst from before has ended
+        // A slider's burst from before has ended.
+        ASSERT_TRUE(RunEventLoopUntil([&] { return !probe.EditBurstOpen(); }, EVENT_DEADLINE_MS));
         SettleUploads();
         const std::vector<int> before = Shown(probe);
         const auto curveBefore = probe.Sensor().curveTable;
@@ -210,7 +211,7 @@ TEST_F(EditHistoryTest, TheTitleFollowsTheHistoryThroughLoadsAndSaves)
     const wxString live = wxString::FromUTF8(TestHome() + "/Live.mxs");
     Probe().DragSlider(PARAM_BENDING, 12);
     ASSERT_TRUE(Probe().SavePresetTo(live));
-    RunEventLoopFor(EDIT_BURST_MS + 100);  // the drag's burst has ended
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !Probe().EditBurstOpen(); }, EVENT_DEADLINE_MS));  // the drag's burst
     Probe().DragSlider(PARAM_BENDING, 40);
     Undo();
     EXPECT_EQ(Title(), BASE + " - Live");
@@ -278,7 +279,7 @@ TEST_F(EditHistoryTest, ABurstOfOneSliderIsOneStepUntilItPausesOrIsReleased)
     const int start = probe.Slider(PARAM_BENDING)->GetValue();
     for (const int value : {20, 21, 22})
         probe.DragSlider(PARAM_BENDING, value);
-    RunEventLoopFor(EDIT_BURST_MS + 200);  // the burst ends
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !probe.EditBurstOpen(); }, EVENT_DEADLINE_MS));  // the burst ends
     probe.DragSlider(PARAM_BENDING, 60);
     // Released: the next movement starts a step of its own.
     wxScrollEvent released(wxEVT_SCROLL_THUMBRELEASE, probe.Slider(PARAM_BENDING)->GetId(), 60);

@@ -201,7 +201,9 @@ TEST_F(EditingTest, ControlTTogglesAlwaysOnTopAndTheMenuCheck)
             probe.Slider(0)->SetFocus();
             RunEventLoopFor(50);
             input.Char('t', wxMOD_CONTROL);
-            RunEventLoopFor(150);
+            // Waited for long enough that a key merely slowed by a busy machine is never sent
+            // twice (which would toggle twice); only a key that went astray is sent again.
+            RunEventLoopUntil([&] { return probe.AlwaysOnTop() == expected; }, 3000);
         }
         frame->UpdateWindowUI();
         EXPECT_EQ(probe.AlwaysOnTop(), expected);

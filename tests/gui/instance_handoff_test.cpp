@@ -61,6 +61,9 @@ struct TopWindow {
     long pid = -1;
     std::string title;
     bool mapped = false;
+    // Set for the toolkit's popups (tooltips, menus, drop-downs), which no window manager
+    // manages: a tooltip that a test moving the shared pointer brings up is no second window.
+    bool popup = false;
 };
 
 // The X server's top-level windows (there is no window manager: all are children of the
@@ -75,7 +78,7 @@ std::multiset<std::string> MappedTitles(int pid)
 {
     std::multiset<std::string> titles;
     for (const TopWindow& window : TopWindows())
-        if (window.mapped && window.pid == pid)
+        if (window.mapped && !window.popup && window.pid == pid)
             titles.insert(window.title);
     return titles;
 }
@@ -83,7 +86,7 @@ std::multiset<std::string> MappedTitles(int pid)
 unsigned long MappedWindowId(int pid, const std::string& title)
 {
     for (const TopWindow& window : TopWindows())
-        if (window.mapped && window.pid == pid && window.title == title)
+        if (window.mapped && !window.popup && window.pid == pid && window.title == title)
             return window.id;
     return 0;
 }
@@ -1075,6 +1078,7 @@ std::vector<TopWindow> TopWindows()
         TopWindow window;
         window.id = children[i];
         window.mapped = attributes.map_state == IsViewable;
+        window.popup = attributes.override_redirect != 0;
         const std::vector<long> pids = Property<long>(*x, children[i], pid, XA_CARDINAL);
         if (pids.size() == 1)
             window.pid = pids[0];

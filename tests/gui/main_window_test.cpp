@@ -147,8 +147,8 @@ TEST_F(WindowTest, ButtonsAndTheirStates)
         EXPECT_TRUE(button->IsEnabled()) << label;
     }
     EXPECT_EQ(probe.MakePermanentButton()->GetId(), ID_MAKE_PERMANENT);
-    RunEventLoopFor(50);  // lets the update-UI pass run
-    EXPECT_TRUE(probe.List(ID_MIDI_CC)->IsEnabled());
+    // Enabled by the update-UI pass, which runs when the window is next idle.
+    EXPECT_TRUE(RunEventLoopUntil([&] { return probe.List(ID_MIDI_CC)->IsEnabled(); }, EVENT_DEADLINE_MS));
 }
 
 TEST_F(WindowTest, MenusStatusBarAndLogPane)
@@ -220,7 +220,8 @@ TEST_F(WindowTest, CannotShrinkAndGivesExtraWidthToThePlotAndExtraHeightNotToThe
     const wxSize notebookBefore = probe.Notebook()->GetSize();
     frame->SetSize(opening.GetWidth() + 200, opening.GetHeight() + 100);
     frame->Layout();
-    RunEventLoopFor(100);
+    // The toolkit lays the window out again once the X server has taken the new size.
+    RunEventLoopUntil([&] { return probe.Plot()->GetSize() == plotBefore + wxSize(200, 100); }, EVENT_DEADLINE_MS);
     EXPECT_EQ(probe.Plot()->GetSize().GetWidth(), plotBefore.GetWidth() + 200);
     EXPECT_EQ(probe.Plot()->GetSize().GetHeight(), plotBefore.GetHeight() + 100);
     EXPECT_EQ(probe.Notebook()->GetSize(), notebookBefore);

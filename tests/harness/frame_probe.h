@@ -52,6 +52,7 @@ struct MainFrameProbe {
     wxTimer& UploadTimer() const { return Supervisor().UploadTimer(); }
     wxTimer& PollTimer() const { return Supervisor().PollTimer(); }
     wxTimer& TrackTimer() const { return frame->trackTimer; }
+    bool EditBurstOpen() const { return frame->edits->History().BurstOpen(); }
 
     // The window's own steps, called directly.
     void UpdateCurves() const { frame->UpdateCurves(); }
