@@ -52,6 +52,27 @@ std::string Shortened(const std::string& text)
     return text.substr(0, end) + "...";
 }
 
+// The JSON library's description of a fault, with the text it quotes cut short: it quotes
+// what it stopped at ("last read: '...'", "number overflow parsing '...'"), and that may be
+// a whole unterminated string or number, as long as the file.
+std::string ShortenedLibraryText(const std::string& text)
+{
+    for (const std::string anchor : {"last read: '", "parsing '"}) {
+        const std::size_t start = text.find(anchor);
+        if (start == std::string::npos)
+            continue;
+        const std::size_t from = start + anchor.size();
+        // What follows the quoted text is short and the library's own: "'; expected '}'" or "'".
+        std::size_t end = text.rfind("'; expected ");
+        if (end == std::string::npos || end < from)
+            end = text.rfind('\'');
+        if (end == std::string::npos || end < from)
+            continue;
+        return text.substr(0, from) + Shortened(text.substr(from, end - from)) + text.substr(end);
+    }
+    return text;
+}
+
 // A value as a problem's text quotes it: numbers, booleans and null as written, a string
 // cut short, an array or object as "[...]" or "{...}" (a value may be arbitrarily large).
 std::string Quoted(const Json& value)
@@ -225,8 +246,9 @@ JsonPresetResult PresetFromJson(const std::string& text)
         const std::string what = error.what();
         const std::size_t tagEnd = what.find("] ");
         // TRANSLATORS: followed by the JSON library's own (English) description of the fault.
-        result.problem = FormatText(Translate("not valid JSON: %s"),
-                                    (tagEnd == std::string::npos ? what : what.substr(tagEnd + 2)).c_str());
+        result.problem =
+            FormatText(Translate("not valid JSON: %s"),
+                       ShortenedLibraryText(tagEnd == std::string::npos ? what : what.substr(tagEnd + 2)).c_str());
         return result;
     }
     if (!document.is_object()) {

@@ -24,7 +24,8 @@ long PrepareUserConfigFile();
 // is written while the text is what the file already holds.
 class ConfigStore final : public wxFileConfig {
 public:
-    // As wxFileConfig's; the global file name is ignored unless the style asks for one.
+    // As wxFileConfig's, which reads a global file when the style asks for one or when its
+    // name is given; the window gives neither (PrepareUserConfigFile).
     ConfigStore(const wxString& appName, const wxString& vendorName, const wxString& localFilename,
                 const wxString& globalFilename, long style);
     ~ConfigStore() override;

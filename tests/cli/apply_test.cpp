@@ -118,9 +118,15 @@ TEST_P(BadFileTest, IsRefusedBeforeAnythingReachesTheUnit)
     const BadFile& bad = GetParam();
     if (!bad.contents.empty())
         WriteFile(Path(bad.fileName), bad.contents);
-    const PedalRun run = Run({"apply", Path(bad.fileName)});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, Path(bad.fileName) + ": " + bad.why + "\n");
+    // --permanent reads the file through the same checks before it stores anything.
+    for (const bool permanent : {false, true}) {
+        std::vector<std::string> args{"apply", Path(bad.fileName)};
+        if (permanent)
+            args.insert(args.begin() + 1, "--permanent");
+        const PedalRun run = Run(args);
+        EXPECT_EQ(run.exitCode, 1) << (permanent ? "--permanent" : "");
+        EXPECT_EQ(run.err, Path(bad.fileName) + ": " + bad.why + "\n") << (permanent ? "--permanent" : "");
+    }
     EXPECT_EQ(ReportsWritten(), std::vector<std::string>{});
 }
 

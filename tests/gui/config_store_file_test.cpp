@@ -1,10 +1,14 @@
 // The configuration store's file, written as a preset is: through a symbolic link to the
 // file it names (a dotfiles folder keeps its link), the old file kept by a full disk with
 // one log line saying why, and nothing rewritten while nothing changed. A file that cannot
-// be read is left alone with one log line. The store alone, without a window.
+// be read is left alone with one log line; the machine-wide file is never read. The store
+// alone, without a window.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -151,6 +155,48 @@ TEST_F(ConfigStoreFileTest, AnUnreadableFileGetsOneLogLineAndIsLeftAlone)
     EXPECT_TRUE(fs::is_symlink(file));
     EXPECT_EQ(fs::read_symlink(file), file.filename());
     fs::remove(file);
+}
+
+// The machine-wide file the toolkit would read for this program (/etc/<name>.conf) holds
+// settings: the window's store sees none of them and copies none into the user's file. The
+// file is made only where there was none, and removed again; skipped where /etc takes no
+// new file (not root).
+TEST_F(ConfigStoreFileTest, TheMachineWideFileIsNotRead)
+{
+    const wxString appName = wxTheApp->GetAppName();
+    const std::string global = wxFileConfig::GetGlobalFileName(appName).utf8_string();
+    const int fd = open(global.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        GTEST_SKIP() << global << ": " << std::strerror(errno);
+    const std::string machineWide = "ShowValues=1\nLastPreset=machine.mxs\n[RecentPresets]\nfile1=/machine.mxs\n";
+    const bool written = write(fd, machineWide.data(), machineWide.size()) == static_cast<ssize_t>(machineWide.size());
+    close(fd);
+    struct Removal {
+        std::string path;
+        ~Removal() { unlink(path.c_str()); }
+    } removal{global};
+    ASSERT_TRUE(written) << global;
+    {
+        // The file is where the toolkit looks: a store that asks for it reads it.
+        wxFileConfig toolkitsOwn(appName, wxString(), wxString(), wxString(), wxCONFIG_USE_GLOBAL_FILE);
+        ASSERT_TRUE(toolkitsOwn.ReadBool("ShowValues", false)) << global;
+    }
+
+    const fs::path user = fs::path(std::getenv("XDG_CONFIG_HOME")) / (appName.utf8_string() + ".conf");
+    fs::create_directories(user.parent_path());
+    WriteText(user, "LastUnit=VP1000\n");
+    {
+        ConfigStore store(wxString(), wxString(), wxString(), wxString(), PrepareUserConfigFile());
+        EXPECT_EQ(store.Read("LastUnit", wxString()).utf8_string(), "VP1000");
+        EXPECT_FALSE(store.ReadBool("ShowValues", false));
+        EXPECT_EQ(store.Read("LastPreset", wxString()).utf8_string(), "");
+        EXPECT_FALSE(store.HasGroup("RecentPresets"));
+        store.Write("LastUnit", "VP1001");
+        EXPECT_TRUE(store.Flush());
+    }
+    EXPECT_EQ(ReadText(user), "LastUnit=VP1001\n");
+    EXPECT_EQ(ReadText(global), machineWide);
+    fs::remove(user);
 }
 
 }  // namespace

@@ -59,6 +59,13 @@ TEST(PermissionsAllowWriting, GoesByTheBitsOfTheClassTheUserIsIn)
         EXPECT_EQ(PermissionsAllowWriting(Owned(c.mode, c.owner, c.group), c.user, {GROUP}), c.writable) << c.name;
 }
 
+ino_t InodeOf(const fs::path& path)
+{
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_ino;
+}
+
 class AtomicFileTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -151,6 +158,7 @@ TEST_F(AtomicFileTest, AFullDiskKeepsTheOldFile)
         }
         if (inPlace)
             chmod(folder.c_str(), 0555);
+        const ino_t inode = InodeOf(path);
         FileSaveResult result;
         {
             FileSizeLimit diskFull(1024);
@@ -160,21 +168,41 @@ TEST_F(AtomicFileTest, AFullDiskKeepsTheOldFile)
         EXPECT_EQ(result.status, FileSaveStatus::failed) << folder;
         EXPECT_EQ(result.errorCode, EFBIG) << folder;
         EXPECT_EQ(Read(path), old) << folder;
+        EXPECT_EQ(InodeOf(path), inode) << folder;  // written back where it is, or never replaced
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << folder;
     }
 }
 
 // Rewriting in place: a shorter file is cut to its new length, nothing left of the old tail.
+// The file stays the same file (its inode), which tells the in-place way from a rename also
+// for root, whom the system lets create files in the folder all the same.
 TEST_F(AtomicFileTest, InPlaceRewriteOfALongerFileLeavesNoOldTail)
 {
     fs::create_directory(dir / "fixed");
     const fs::path path = dir / "fixed" / "file";
     { std::ofstream(path, std::ios::binary) << "a much longer old content"; }
+    const ino_t inode = InodeOf(path);
     chmod((dir / "fixed").c_str(), 0555);
     const FileSaveResult result = SaveFileContents(path.string(), {'n', 'e', 'w'});
     chmod((dir / "fixed").c_str(), 0755);
     EXPECT_EQ(result.status, FileSaveStatus::saved);
     EXPECT_EQ(Read(path), (std::vector<uint8_t>{'n', 'e', 'w'}));
+    EXPECT_EQ(InodeOf(path), inode);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "fixed"), fs::directory_iterator()), 1);
+}
+
+// In a folder that takes new files the file is replaced by a new one (a new inode), so that
+// a reader holding the old file open never sees it half-written.
+TEST_F(AtomicFileTest, InAWritableFolderTheFileIsReplacedNotRewritten)
+{
+    const fs::path path = dir / "file";
+    {
+        std::ofstream(path, std::ios::binary) << "old";
+    }
+    const ino_t inode = InodeOf(path);
+    EXPECT_EQ(SaveFileContents(path.string(), {'n', 'e', 'w'}).status, FileSaveStatus::saved);
+    EXPECT_EQ(Read(path), (std::vector<uint8_t>{'n', 'e', 'w'}));
+    EXPECT_NE(InodeOf(path), inode);
 }
 
 }  // namespace

@@ -239,6 +239,40 @@ TEST(PresetJson, NumberTooBigForADouble_IsRefusedNotThrown)
     }
 }
 
+// The parser quotes the text it stopped at, which may run to the end of the file (an
+// unterminated string, a number too long for a double): the problem quotes its start only.
+TEST(PresetJson, AParseErrorQuotesTheTextItStoppedAtShortened)
+{
+    const std::string longRun(60000, '9');
+    const std::string cut = std::string(40, '9') + "...";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string problem;
+    } cases[] = {
+        {"unterminated string", "{\"format\": \"" + longRun,
+         "not valid JSON: parse error at line 1, column 60013: syntax error while parsing value - invalid string: "
+         "missing closing quote; last read: '\"" +
+             std::string(39, '9') + "...'"},
+        {"number too long for a double", "{\"format\": " + longRun + "}",
+         "not valid JSON: number overflow parsing '" + cut + "'"},
+        {"unterminated string where a key is expected, then what was expected",
+         "{\"format\": 1 " + std::string(1, '"') + longRun,
+         "not valid JSON: parse error at line 1, column 60015: syntax error while parsing object - invalid string: "
+         "missing closing quote; last read: '\"" +
+             std::string(39, '9') + "...'; expected '}'"},
+        {"bad character at the end of a long string", "[\"" + longRun + std::string(1, '\x01') + "\"]",
+         "not valid JSON: parse error at line 1, column 60003: syntax error while parsing value - invalid string: "
+         "control character U+0001 (SOH) must be escaped to \\u0001; last read: '\"" +
+             std::string(39, '9') + "...'"},
+    };
+    for (const auto& c : cases) {
+        const JsonPresetResult read = PresetFromJson(c.text);
+        EXPECT_EQ(read.status, PresetStatus::corrupt) << c.name;
+        EXPECT_EQ(read.problem, c.problem) << c.name;
+    }
+}
+
 // A .mxs file may hold numbers no control can show; they cannot be written as JSON.
 TEST(PresetJson, ARecordOutsideTheControlsRangesIsNotWritten)
 {
