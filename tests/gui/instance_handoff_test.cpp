@@ -750,10 +750,23 @@ protected:
 
     void TearDown() override
     {
+        // A handoff this test's loop never came to apply (it failed first) is applied now,
+        // while the raise it calls still has this fixture to count in.
+        wxTheApp->ProcessPendingEvents();
         server.reset();
         instanceLock.Release();
         MainFrameTest::TearDown();
         setenv("HOME", previousHome.c_str(), 1);
+    }
+
+    // The running instance applies a handoff from its loop once the reply has gone: runs the
+    // loop until nothing queued is left, the handoff the reply was for among it. A loop run
+    // for a while instead may end before the queue's turn on a loaded machine; the handoff
+    // then ran in the next test, its raise counted on this fixture after it had gone.
+    static void ApplyWhatWasHandedOver()
+    {
+        EXPECT_TRUE(RunEventLoopUntil([] { return !wxTheApp->HasPendingEvents(); }, EVENT_DEADLINE_MS))
+            << "events stay queued";
     }
 
     // Runs this process's loop, which serves the handoff, until the second start ends.
@@ -766,7 +779,7 @@ protected:
                                    HANDOFF_TIMEOUT_MS, RunEventLoopUntil);
         ASSERT_FALSE(second->Running());
         EXPECT_EQ(second->ExitCode(), HANDED_OVER_STATUS) << second->Stderr();
-        RunEventLoopFor(200);
+        ApplyWhatWasHandedOver();
     }
 
     // One request from another thread, this thread's loop serving it meanwhile; the reply.
@@ -780,7 +793,7 @@ protected:
         });
         RunEventLoopUntil([&] { return done.load(); }, 2 * HANDOFF_TIMEOUT_MS);
         client.join();
-        RunEventLoopFor(100);
+        ApplyWhatWasHandedOver();
         return reply;
     }
 
