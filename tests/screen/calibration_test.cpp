@@ -86,7 +86,7 @@ bool PressKey(wxDialog* dialog, int key, const std::function<bool()>& done)
         const int releases = InputEventCount::KeyReleases();
         input.Char(key);
         RunEventLoopUntil([&] { return done() || InputEventCount::KeyReleases() > releases; }, EVENT_DEADLINE_MS);
-        wxTheApp->ProcessPendingEvents();
+        HandleWhatInputLeft();
         if (done())
             return true;
     }

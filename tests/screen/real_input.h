@@ -69,6 +69,14 @@ private:
     }
 };
 
+// What an event's handling left for the event loop's idle time is done now: a deferred focus
+// change, a call after it. A wait ends from a timer, possibly before the loop was idle.
+inline void HandleWhatInputLeft()
+{
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+}
+
 class RealInput {
 protected:
     // Without a window manager the keyboard goes to the window under the pointer: waited for
@@ -81,7 +89,7 @@ protected:
         top->Raise();
         ASSERT_TRUE(RunEventLoopUntil([&] { return top->IsActive(); }, EVENT_DEADLINE_MS))
             << "the window never got the keyboard";
-        wxTheApp->ProcessPendingEvents();
+        HandleWhatInputLeft();
     }
 
     // Moves the pointer over a window, `across` of its width from its left edge; returns once
@@ -103,7 +111,7 @@ protected:
             EXPECT_TRUE(RunEventLoopUntil([&] { return InputEventCount::Motions() > before; }, EVENT_DEADLINE_MS))
                 << "the pointer's motion never reached the window";
         }
-        wxTheApp->ProcessPendingEvents();
+        HandleWhatInputLeft();
     }
 
     // The left button pressed or released where the pointer is; returns once the toolkit has
@@ -149,7 +157,7 @@ protected:
         ASSERT_EQ(std::system(up ? "xdotool click 4" : "xdotool click 5"), 0);
         EXPECT_TRUE(RunEventLoopUntil([&] { return InputEventCount::Scrolls() > before; }, EVENT_DEADLINE_MS))
             << "the wheel never reached the window";
-        wxTheApp->ProcessPendingEvents();
+        HandleWhatInputLeft();
     }
 
     wxUIActionSimulator input;
@@ -165,7 +173,7 @@ private:
             input.MouseUp();
         EXPECT_TRUE(RunEventLoopUntil([&] { return count() > before; }, EVENT_DEADLINE_MS))
             << "the button never reached the window";
-        wxTheApp->ProcessPendingEvents();
+        HandleWhatInputLeft();
     }
 
     // Every key of a press released, modifiers included: the next press then starts clean.
@@ -174,7 +182,6 @@ private:
         EXPECT_TRUE(
             RunEventLoopUntil([&] { return InputEventCount::KeyReleases() >= before + keys; }, EVENT_DEADLINE_MS))
             << "the key never reached the window";
-        // What the key's handling left for the event loop (a call after it) is done too.
-        wxTheApp->ProcessPendingEvents();
+        HandleWhatInputLeft();
     }
 };
