@@ -94,20 +94,20 @@ TEST_F(EditKeysTest, ADragFromPressToReleaseIsOneStepHoweverLongItRests)
     const int start = midiMin->GetValue();
     PointAt(midiMin, 0.3);
     PressButton();
-    PointAt(midiMin, 0.5);
+    DragTo(midiMin, 0.5);
     {
         // Resting, the button held, until the timer that ends a burst has come and gone.
         const BurstTimerFirings firings(Probe().EditEvents());
         ASSERT_TRUE(RunEventLoopUntil([&] { return firings.count > 0; }, EVENT_DEADLINE_MS));
     }
-    PointAt(midiMin, 0.7);
+    DragTo(midiMin, 0.7);
     const int dragged = midiMin->GetValue();
     ReleaseButton();
     ASSERT_NE(dragged, start);
 
     // The next drag is a step of its own, however soon it follows.
     PressButton();
-    PointAt(midiMin, 0.9);
+    DragTo(midiMin, 0.9);
     ReleaseButton();
     ASSERT_NE(midiMin->GetValue(), dragged);
 

@@ -93,23 +93,29 @@ protected:
     }
 
     // Moves the pointer over a window, `across` of its width from its left edge; returns once
-    // the X server has it there and the toolkit has handled the motion.
+    // the X server has it there. (The toolkit may never see that motion: a window manager that
+    // holds the pointer for a moment takes it. What goes by the pointer later, a click or the
+    // wheel, finds it where the server has it.)
     void PointAt(wxWindow* window, double across = 0.5)
     {
-        const wxRect onScreen = window->GetScreenRect();
-        const wxSize screen = wxGetDisplaySize();
-        // Where the server puts it: on the screen.
-        const wxPoint target(
-            std::clamp(onScreen.GetX() + static_cast<int>(onScreen.GetWidth() * across), 0, screen.x - 1),
-            std::clamp(onScreen.GetY() + onScreen.GetHeight() / 2, 0, screen.y - 1));
-        const bool moves = wxGetMousePosition() != target;
-        const int before = InputEventCount::Motions();
+        const wxPoint target = PointerTarget(window, across);
         input.MouseMove(target);
         EXPECT_TRUE(RunEventLoopUntil([&] { return wxGetMousePosition() == target; }, EVENT_DEADLINE_MS))
             << "the pointer never reached " << target.x << "," << target.y;
+        HandleWhatInputLeft();
+    }
+
+    // Moves the pointer with the button held, as a drag does; returns once the control that
+    // holds the pointer has handled the motion.
+    void DragTo(wxWindow* window, double across)
+    {
+        const wxPoint target = PointerTarget(window, across);
+        const bool moves = wxGetMousePosition() != target;
+        const int before = InputEventCount::Motions();
+        PointAt(window, across);
         if (moves) {
             EXPECT_TRUE(RunEventLoopUntil([&] { return InputEventCount::Motions() > before; }, EVENT_DEADLINE_MS))
-                << "the pointer's motion never reached the window";
+                << "the drag's motion never reached the window";
         }
         HandleWhatInputLeft();
     }
@@ -163,6 +169,15 @@ protected:
     wxUIActionSimulator input;
 
 private:
+    // Where the server puts the pointer for `across` of the window's width: on the screen.
+    static wxPoint PointerTarget(wxWindow* window, double across)
+    {
+        const wxRect onScreen = window->GetScreenRect();
+        const wxSize screen = wxGetDisplaySize();
+        return wxPoint(std::clamp(onScreen.GetX() + static_cast<int>(onScreen.GetWidth() * across), 0, screen.x - 1),
+                       std::clamp(onScreen.GetY() + onScreen.GetHeight() / 2, 0, screen.y - 1));
+    }
+
     void Button(bool down)
     {
         const auto count = down ? InputEventCount::ButtonPresses : InputEventCount::ButtonReleases;
