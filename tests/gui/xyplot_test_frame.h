@@ -136,7 +136,8 @@ protected:
         const wxRect rect = plot->GetPlotRect();
         plot->SetMinSize(wxDefaultSize);
         plot->SetSize(2 * rect.x + width, 2 * rect.y + height);
-        SettleDisplay(50);
+        // A frame on screen hands the new size to the plot from the event loop.
+        RunEventLoopUntil([&] { return plot->GetPlotRect().GetSize() == wxSize(width, height); }, EVENT_DEADLINE_MS);
         ASSERT_EQ(plot->GetPlotRect().width, width);
         ASSERT_EQ(plot->GetPlotRect().height, height);
     }
@@ -148,9 +149,6 @@ protected:
     }
 
     wxImage Cache() const { return plot->GetCache().ConvertToImage(); }
-
-    // Lets the display catch up with what the window did, where a test reads the screen.
-    virtual void SettleDisplay(int) {}
 
     wxFrame* frame = nullptr;
     wxPanel* panel = nullptr;
@@ -171,17 +169,24 @@ protected:
         const wxSize display = wxGetDisplaySize();
         BuildFrame(wxPoint(std::max(0, display.x - 500), std::max(0, display.y - 490)));
         frame->Show();
-        RunEventLoopFor(150);
+        ASSERT_TRUE(ScreenShowsCache()) << "the plot never reached the screen";
     }
 
     void TearDown() override
     {
         frame->Destroy();
-        RunEventLoopFor(20);
+        wxTheApp->ProcessIdle();  // deletes the frame now
+        SyncWithDisplay();        // and it is gone from the corner before another test takes it
         corner.reset();
     }
 
-    void SettleDisplay(int ms) override { RunEventLoopFor(ms); }
+    // Waits until the screen shows what the plot rendered, everywhere outside `except` (where
+    // a marker may lie over it): the window's paint comes from the event loop, late on a busy
+    // machine. False if it never does.
+    bool ScreenShowsCache(const wxRect& except = wxRect()) const
+    {
+        return RunEventLoopUntil([&] { return ScreenMatchesCache(Screen(), Cache(), except); }, EVENT_DEADLINE_MS);
+    }
 
     // What the window shows now, read back from its client area.
     wxImage Screen() const { return PaintedPixels(plot); }

@@ -53,6 +53,8 @@ struct MainFrameProbe {
     wxTimer& PollTimer() const { return Supervisor().PollTimer(); }
     wxTimer& TrackTimer() const { return frame->trackTimer; }
     bool EditBurstOpen() const { return frame->edits->History().BurstOpen(); }
+    // The handler whose timer ends a burst, for a test to see that timer fire.
+    wxEvtHandler& EditEvents() const { return *frame->edits; }
 
     // The window's own steps, called directly.
     void UpdateCurves() const { frame->UpdateCurves(); }

@@ -153,6 +153,17 @@ bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs)
     return result;
 }
 
+void SyncWithDisplay()
+{
+    // GDK's own round trip (XSync on X), from the library the toolkit loaded.
+    using GetDisplay = void*();
+    using Sync = void(void*);
+    static const auto getDisplay = reinterpret_cast<GetDisplay*>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    static const auto sync = reinterpret_cast<Sync*>(dlsym(RTLD_DEFAULT, "gdk_display_sync"));
+    if (void* display = getDisplay ? getDisplay() : nullptr; display && sync)
+        sync(display);
+}
+
 std::vector<std::string> LogLines(MidiMainFrame* frame)
 {
     std::vector<std::string> lines;

@@ -26,6 +26,10 @@ constexpr int EVENT_DEADLINE_MS = 20000;
 // Returns whether `done` became true.
 bool RunEventLoopUntil(const std::function<bool()>& done, int timeoutMs);
 
+// Returns once the display server has handled every request this process's toolkit sent so
+// far: a window destroyed is then gone from the screen, one moved is at its place.
+void SyncWithDisplay();
+
 // The log pane's lines, each "<time>: <message>".
 std::vector<std::string> LogLines(MidiMainFrame* frame);
 

@@ -14,6 +14,7 @@
 #include <wx/uiaction.h>
 
 #include "gui/controller_fixture.h"
+#include "screen/real_input.h"
 #include "curve/calibration.h"
 #include "ui/calibration_dialog.h"
 
@@ -55,21 +56,38 @@ std::vector<int> LatestReadings(int unit, int count)
     return readings;
 }
 
-// A key pressed in the dialog as a user would. Another test's window may hold the keyboard
-// (there is no window manager): then the press is sent again until `done`.
+// Puts the keyboard on the dialog and its focus on the dialog's primary button, where the
+// dialog itself puts it (from the event loop, once it shows).
+void TakeKeyboard(wxDialog* dialog)
+{
+    wxUIActionSimulator input;
+    const wxRect onScreen = dialog->GetScreenRect();
+    input.MouseMove(onScreen.GetX() + onScreen.GetWidth() / 2, onScreen.GetY() + 5);
+    dialog->Raise();
+    if (wxWindow* primary = dialog->GetDefaultItem())
+        primary->SetFocus();
+}
+
+// Whether a key pressed now reaches the dialog's primary button.
+bool HasKeyboard(wxDialog* dialog)
+{
+    wxWindow* primary = dialog->GetDefaultItem();
+    return dialog->IsActive() && (!primary || wxWindow::FindFocus() == primary);
+}
+
+// A key pressed in the dialog as a user would, once the dialog has the keyboard. Should the
+// key be handled without `done` (another window took it), it is pressed again.
 bool PressKey(wxDialog* dialog, int key, const std::function<bool()>& done)
 {
     wxUIActionSimulator input;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const wxRect onScreen = dialog->GetScreenRect();
-        input.MouseMove(onScreen.GetX() + onScreen.GetWidth() / 2, onScreen.GetY() + 5);
-        dialog->Raise();
-        // Back to where the dialog put it, should the other window have taken it meanwhile.
-        if (wxWindow* primary = dialog->GetDefaultItem())
-            primary->SetFocus();
-        RunEventLoopFor(50);
+        TakeKeyboard(dialog);
+        RunEventLoopUntil([&] { return HasKeyboard(dialog); }, EVENT_DEADLINE_MS);
+        const int releases = InputEventCount::KeyReleases();
         input.Char(key);
-        if (RunEventLoopUntil(done, 400))
+        RunEventLoopUntil([&] { return done() || InputEventCount::KeyReleases() > releases; }, EVENT_DEADLINE_MS);
+        HandleWhatInputLeft();
+        if (done())
             return true;
     }
     return false;
@@ -77,8 +95,8 @@ bool PressKey(wxDialog* dialog, int key, const std::function<bool()>& done)
 
 // A key that ends the dialog. It must reach the dialog from the dialog's own modal loop: a
 // modal loop ended from inside a loop nested in it does not return. So the key is sent from a
-// timer, again every 400 ms while the dialog stays (another test's window may hold the
-// keyboard). The timer must outlive the dialog's modal loop.
+// timer, once the dialog has the keyboard, and again should it have been handled while the
+// dialog stays (another window took it). The timer must outlive the dialog's modal loop.
 class KeyThatEnds final : public wxTimer {
 public:
     KeyThatEnds(wxDialog* dialog, int key) : dialog(dialog), key(key) { StartOnce(10); }
@@ -86,21 +104,34 @@ public:
     {
         if (!dialog->IsModal())
             return;
-        wxUIActionSimulator input;
-        const wxRect onScreen = dialog->GetScreenRect();
-        input.MouseMove(onScreen.GetX() + onScreen.GetWidth() / 2, onScreen.GetY() + 5);
-        dialog->Raise();
-        if (wxWindow* primary = dialog->GetDefaultItem())
-            primary->SetFocus();
-        input.Char(key);
+        if (pressed && InputEventCount::KeyReleases() <= releases) {
+            StartOnce(POLL_MS);  // the key is on its way
+            return;
+        }
+        if (!HasKeyboard(dialog)) {
+            if (!asked) {
+                TakeKeyboard(dialog);
+                asked = true;
+            }
+            StartOnce(POLL_MS);
+            return;
+        }
+        releases = InputEventCount::KeyReleases();
+        wxUIActionSimulator().Char(key);
+        pressed = true;
+        asked = false;
         ++presses;
-        StartOnce(400);
+        StartOnce(POLL_MS);
     }
     int presses = 0;
 
 private:
+    static constexpr int POLL_MS = 10;
     wxDialog* dialog;
     int key;
+    bool pressed = false;
+    bool asked = false;
+    int releases = 0;
 };
 
 class CalibrationTest : public ControllerTest {

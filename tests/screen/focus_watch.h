@@ -33,6 +33,10 @@ public:
         return focus ? focus : lastList;
     }
 
+    // Whether GTK has given the focus into `list`, of the watched lists the last: the event a
+    // SetFocus() on a list waits for (the toolkit's own FindFocus() names the list at once).
+    bool ListFocused(wxWindow* list) const { return lastList == list; }
+
 private:
     struct Watched {
         FocusWatch* watch;

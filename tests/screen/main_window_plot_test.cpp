@@ -74,13 +74,20 @@ protected:
         const wxSize size = plot->GetSize();
         const wxPoint target(display.x - size.x - 10, display.y - size.y - 10);
         frame->Move(frame->GetPosition() + (target - plot->GetScreenPosition()));
-        RunEventLoopFor(150);
+        // At its place on the X server, and painted there.
+        ASSERT_TRUE(RunEventLoopUntil(
+            [&] {
+                return plot->GetScreenPosition() == target &&
+                       ScreenMatchesCache(PaintedPixels(plot), plot->GetCache().ConvertToImage(), wxRect());
+            },
+            EVENT_DEADLINE_MS))
+            << "the plot never showed at " << target.x << "," << target.y;
     }
 
     void TearDown() override
     {
         MainFrameTest::TearDown();
-        RunEventLoopFor(20);
+        SyncWithDisplay();  // the window gone from the corner before another test takes it
         corner.reset();
     }
 

@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/menu.h>
 
+#include "gui/xyplot_test_frame.h"
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
 #include "ui/control_help.h"
@@ -43,7 +44,7 @@ wxImage PlotWithMarker(MidiMainFrame* frame, const std::function<bool(const wxIm
             painted = PaintedPixels(MainFrameProbe(frame).Plot());
             return wanted(painted);
         },
-        5000);
+        EVENT_DEADLINE_MS);
     return painted;
 }
 
@@ -52,11 +53,21 @@ wxImage CacheOf(MidiMainFrame* frame)
     return MainFrameProbe(frame).Plot()->GetCache().ConvertToImage();
 }
 
+// Waits until the plot on screen shows what it rendered (no marker shown): the window is then
+// on the screen at its size and painted, which comes from the event loop. False if it never is.
+bool PaintedAsRendered(MidiMainFrame* frame)
+{
+    XYPlot* plot = MainFrameProbe(frame).Plot();
+    return RunEventLoopUntil(
+        [&] { return xyplot_test::ScreenMatchesCache(PaintedPixels(plot), CacheOf(frame), wxRect()); },
+        EVENT_DEADLINE_MS);
+}
+
 TEST_F(ShowValuesTest, LabelsAndReadoutComeAndGoAndOffPaintsAsBefore)
 {
     MainFrameProbe probe(frame);
     ASSERT_FALSE(ShowValuesChecked(frame));
-    RunEventLoopFor(100);  // the window's first paint
+    ASSERT_TRUE(PaintedAsRendered(frame)) << "the window's first paint never reached the screen";
     const wxImage renderedBefore = CacheOf(frame);
     const wxImage before = PlotWithMarker(frame, [](const wxImage&) { return true; });
     ASSERT_TRUE(probe.Plot()->IsMarkerShown(0));
@@ -83,12 +94,12 @@ TEST_F(ShowValuesTest, LabelsAndReadoutComeAndGoAndOffPaintsAsBefore)
 TEST_F(ShowValuesTest, RememberedForTheNextWindow)
 {
     MainFrameProbe(frame).Command(wxEVT_MENU, ID_SHOW_VALUES);
-    RunEventLoopFor(100);
+    ASSERT_TRUE(PaintedAsRendered(frame));
     const wxImage labelled = CacheOf(frame);
     DestroyFrame();
     SetUp();
     EXPECT_TRUE(ShowValuesChecked(frame));
-    RunEventLoopFor(100);
+    ASSERT_TRUE(PaintedAsRendered(frame)) << "the next window never showed at its size";
     EXPECT_TRUE(SamePixels(CacheOf(frame), labelled));
     EXPECT_EQ(MainFrameProbe(frame).Plot()->GetMarkerText(0), wxString());
     MainFrameProbe(frame).TrackReading(0, READING);

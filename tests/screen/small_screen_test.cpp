@@ -4,6 +4,8 @@
 // when focused; on one that fits, nothing changes. Under a window manager its frame lies in
 // the work area from the moment it shows.
 #include <csignal>
+#include <cstdlib>
+#include <string>
 
 #include <wx/display.h>
 #include <wx/filedlg.h>
@@ -13,12 +15,36 @@
 
 #include "harness/frame_probe.h"
 #include "screen/focus_watch.h"
+#include "screen/real_input.h"
 #include "screen/x_geometry.h"
 #include "harness/gui_harness.h"
 
 namespace {
 
-using ScreenTest = MainFrameTest;
+class ScreenTest : public MainFrameTest, protected RealInput {};
+
+// Whether the test runs under a window manager on X (with_desktop.sh says which).
+bool UnderXWindowManager()
+{
+    const char* manager = std::getenv("BRK_WINDOW_MANAGER");
+    return manager && std::string(manager) != "wayland";
+}
+
+// Waits until the window has settled on the X server: shown, framed by the window manager if
+// one runs, and at the size the toolkit believes it has (which it learns from the server's
+// answer to its own request and from the manager's frame). False if it never does.
+bool Settled(wxTopLevelWindow* frame)
+{
+    const bool settled = RunEventLoopUntil(
+        [&] {
+            const wxRect onServer = XFrameRect(frame);
+            return !onServer.IsEmpty() && (!UnderXWindowManager() || XFrameExtentsKnown(frame)) &&
+                   onServer.GetSize() == frame->GetSize();
+        },
+        EVENT_DEADLINE_MS);
+    HandleWhatInputLeft();
+    return settled;
+}
 
 wxRect WorkArea(wxWindow* window)
 {
@@ -65,8 +91,13 @@ TEST(ProgramWindow, ItsFrameLiesInTheWorkAreaOnEveryStart)
                                       EVENT_DEADLINE_MS))
             << "the window never showed at its size: " << program.Stderr();
         EXPECT_TRUE(area.Contains(shown.frame)) << "frame " << Text(shown.frame) << ", work area " << Text(area);
-        // And it stays there once the window has settled.
-        RunEventLoopFor(300);
+        // And it stays there once the window has settled: the manager has framed it, and the
+        // program has handled all the server and the manager told it, twice over.
+        ASSERT_TRUE(RunEventLoopUntil(
+            [&] { return !UnderXWindowManager() || XProcessWindow(program.Pid()).framed; }, EVENT_DEADLINE_MS))
+            << "the window manager never framed the window";
+        for (int round = 0; round < 2; ++round)
+            ASSERT_TRUE(PingProcessWindow(program.Pid(), EVENT_DEADLINE_MS)) << "the program never answered";
         shown = XProcessWindow(program.Pid());
         EXPECT_TRUE(area.Contains(shown.frame)) << "settled frame " << Text(shown.frame) << ", work area "
                                                 << Text(area);
@@ -78,7 +109,7 @@ TEST(ProgramWindow, ItsFrameLiesInTheWorkAreaOnEveryStart)
 TEST_F(ScreenTest, TheWindowFitsTheWorkAreaAndThePlotKeepsWhatRoomIsLeft)
 {
     MainFrameProbe probe(frame);
-    RunEventLoopFor(100);
+    EXPECT_TRUE(Settled(frame)) << "the window never settled";
     const wxRect area = WorkArea(frame);
     // As the X server has it: under a window manager the toolkit learns the frame's size
     // only after the window shows, and its own rectangle may leave the frame out.
@@ -113,7 +144,14 @@ TEST_F(ScreenTest, TheWindowFitsTheWorkAreaAndThePlotKeepsWhatRoomIsLeft)
 TEST_F(ScreenTest, TheColumnShowsItsTopAtStart)
 {
     MainFrameProbe probe(frame);
-    RunEventLoopFor(300);  // the window shown and settled, the focus given
+    // The window shown and settled, and the focus given where the window gets the keyboard:
+    // from a window manager, or without one from the pointer over it.
+    EXPECT_TRUE(Settled(frame)) << "the window never settled";
+    if (UnderXWindowManager() || XFrameRect(frame).Contains(wxGetMousePosition())) {
+        EXPECT_TRUE(RunEventLoopUntil([&] { return wxWindow::FindFocus() != nullptr; }, EVENT_DEADLINE_MS))
+            << "the window never gave out the focus";
+        HandleWhatInputLeft();
+    }
     auto* column = dynamic_cast<wxScrolledWindow*>(probe.Notebook()->GetParent());
     ASSERT_NE(column, nullptr);
     EXPECT_EQ(column->GetViewStart().y, 0);
@@ -172,11 +210,7 @@ TEST_F(ScreenTest, ThePresetChoosersLieWhollyOnTheScreen)
 TEST_F(ScreenTest, EveryControlIsReachedByTabAndShownWhenFocused)
 {
     MainFrameProbe probe(frame);
-    wxUIActionSimulator input;
-    const wxRect onScreen = frame->GetScreenRect();
-    input.MouseMove(onScreen.GetX() + onScreen.GetWidth() / 2, onScreen.GetY() + onScreen.GetHeight() / 2);
-    frame->Raise();
-    RunEventLoopFor(150);
+    TakeKeyboard(frame);
 
     std::vector<wxWindow*> order;
     for (int k = 0; k < PARAMETER_COUNT; ++k)
@@ -190,16 +224,13 @@ TEST_F(ScreenTest, EveryControlIsReachedByTabAndShownWhenFocused)
     auto* column = dynamic_cast<wxScrolledWindow*>(probe.Notebook()->GetParent());
     ASSERT_NE(column, nullptr);
     const FocusWatch focus({order.begin() + PARAMETER_COUNT + 1, order.begin() + PARAMETER_COUNT + 5});
-    order.front()->SetFocus();
-    RunEventLoopFor(100);
+    ASSERT_NO_FATAL_FAILURE(Focus(order.front()));
     const wxRect screen = WorkArea(frame);
     for (size_t i = 0; i < order.size(); ++i) {
         wxWindow* control = order[i];
         SCOPED_TRACE(control->GetName().utf8_string() + " #" + std::to_string(i));
-        if (i > 0) {
-            input.Char(WXK_TAB);
-            RunEventLoopFor(120);
-        }
+        if (i > 0)
+            Press(WXK_TAB);
         ASSERT_EQ(focus.Focused(), control);
         const wxRect shown = column->GetScreenRect();
         const wxRect where = control->GetScreenRect();

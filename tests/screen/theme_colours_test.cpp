@@ -120,14 +120,16 @@ TEST_F(ThemeColoursTest, EveryTextThePlotDrawsIsReadableOnItsGround)
     plot->SetTickLabels({{0.55f, "55"}}, {{0.45f, "45"}});
     plot->SetMarker(32, 0, 0);
     plot->SetMarkerText(0, "32");
-    RunEventLoopFor(100);
-    const wxImage image = Screen();
-    const wxRect r = plot->GetPlotRect();
     wxPoint tick, marker;
     ASSERT_TRUE(plot->ToPixel(0.55f, 0, tick));
     wxPoint yTick;
     ASSERT_TRUE(plot->ToPixel(0, 0.45f, yTick));
     ASSERT_TRUE(plot->ToPixel(32 / 127.0f, 32 / 127.0f, marker));
+    // Everything on screen: the cache with the labels everywhere but where the marker and its
+    // readout lie over it (both painted with the rest).
+    ASSERT_TRUE(ScreenShowsCache(wxRect(marker.x - 12, marker.y - 12, 72, 52)));
+    const wxImage image = Screen();
+    const wxRect r = plot->GetPlotRect();
     const struct {
         const char* what;
         wxRect box;

@@ -1,7 +1,10 @@
 #include "screen/x_geometry.h"
 
 #include <dlfcn.h>
+#include <poll.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include <X11/Xatom.h>
@@ -86,6 +89,17 @@ wxRect XFrameRect(wxWindow* window)
     return rect;
 }
 
+bool XFrameExtentsKnown(wxWindow* window)
+{
+    const unsigned long xid = XidOf(window);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const bool known = xid && Cardinals(display, xid, "_NET_FRAME_EXTENTS", 4).size() == 4;
+    XCloseDisplay(display);
+    return known;
+}
+
 wxRect XWorkArea()
 {
     Display* display = XOpenDisplay(nullptr);
@@ -125,15 +139,15 @@ void FindWindowsOf(Display* display, Window window, long pid, int depth, std::ve
 
 }  // namespace
 
-ProcessWindow XProcessWindow(int pid)
+namespace {
+
+// The largest viewable top-level window of `pid` (0 when none) with its frame and size.
+Window LargestWindowOf(Display* display, int pid, ProcessWindow& result)
 {
-    ProcessWindow result;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return result;
     const Window root = DefaultRootWindow(display);
     std::vector<Window> windows;
     FindWindowsOf(display, root, pid, 3, windows);
+    Window largest = 0;
     for (const Window window : windows) {
         XWindowAttributes attributes{};
         int x = 0, y = 0;
@@ -143,14 +157,74 @@ ProcessWindow XProcessWindow(int pid)
             continue;
         if (attributes.width * attributes.height <= result.window.x * result.window.y)
             continue;
+        largest = window;
         result.window = wxSize(attributes.width, attributes.height);
         result.frame = wxRect(x, y, attributes.width, attributes.height);
         const std::vector<long> extents = Cardinals(display, window, "_NET_FRAME_EXTENTS", 4);
-        if (extents.size() == 4)
+        result.framed = extents.size() == 4;
+        if (result.framed)
             result.frame = wxRect(x - int(extents[0]), y - int(extents[2]),
                                   attributes.width + int(extents[0] + extents[1]),
                                   attributes.height + int(extents[2] + extents[3]));
     }
+    return largest;
+}
+
+}  // namespace
+
+ProcessWindow XProcessWindow(int pid)
+{
+    ProcessWindow result;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return result;
+    LargestWindowOf(display, pid, result);
     XCloseDisplay(display);
     return result;
+}
+
+bool PingProcessWindow(int pid, int timeoutMs)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    ProcessWindow found;
+    const Window window = LargestWindowOf(display, pid, found);
+    const Window root = DefaultRootWindow(display);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    // The answer goes to the root window, to those who listen for its children's changes.
+    XSelectInput(display, root, SubstructureNotifyMask);
+    static long stamp = 0;
+    const long ours = ++stamp;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = protocols;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(ping);
+    event.xclient.data.l[1] = ours;  // stands for the time stamp: told back unchanged
+    event.xclient.data.l[2] = static_cast<long>(window);
+    bool answered = false;
+    if (window && XSendEvent(display, window, False, NoEventMask, &event)) {
+        XFlush(display);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!answered && std::chrono::steady_clock::now() < deadline) {
+            while (!answered && XPending(display) > 0) {
+                XEvent answer{};
+                XNextEvent(display, &answer);
+                answered = answer.type == ClientMessage && answer.xclient.message_type == protocols &&
+                           answer.xclient.data.l[0] == static_cast<long>(ping) && answer.xclient.data.l[1] == ours &&
+                           answer.xclient.data.l[2] == static_cast<long>(window);
+            }
+            if (!answered) {
+                pollfd connection{ConnectionNumber(display), POLLIN, 0};
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                poll(&connection, 1, static_cast<int>(std::max<long>(1, left.count())));
+            }
+        }
+    }
+    XCloseDisplay(display);
+    return answered;
 }

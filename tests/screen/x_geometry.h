@@ -14,6 +14,10 @@ wxRect XWindowRect(wxWindow* window);
 // _NET_FRAME_EXTENTS), or the window's own without a manager; empty while not viewable.
 wxRect XFrameRect(wxWindow* window);
 
+// Whether a window manager has framed the window: it announces the frame it put around it
+// (_NET_FRAME_EXTENTS) once it manages it.
+bool XFrameExtentsKnown(wxWindow* window);
+
 // The screen's work area as the window manager announces it (_NET_WORKAREA), or the whole
 // screen without a manager.
 wxRect XWorkArea();
@@ -24,5 +28,12 @@ wxRect XWorkArea();
 struct ProcessWindow {
     wxRect frame;
     wxSize window;
+    bool framed = false;  // a window manager announced its frame (see XFrameExtentsKnown)
 };
 ProcessWindow XProcessWindow(int pid);
+
+// Sends _NET_WM_PING to the largest viewable top-level window of process `pid` and waits up to
+// `timeoutMs` for its answer. GDK answers from the program's event loop, in turn with the
+// events before it: once it has, the program has handled everything the X server (and a
+// window manager) sent it before the ping. False when it has no such window or no answer came.
+bool PingProcessWindow(int pid, int timeoutMs);

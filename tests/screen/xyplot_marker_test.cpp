@@ -33,7 +33,7 @@ using XYPlotMarker = PlotFrameTest;
 TEST_F(XYPlotMarker, SnapsToTheMidiGridAndRepaintsBeforeReturning)
 {
     PlotIdentity();
-    RunEventLoopFor(50);
+    ASSERT_TRUE(ScreenShowsCache());  // the curve painted
     PaintCounter paints(plot);
 
     plot->SetMarker(63, 1.0f, 0);  // the window's call for reading 64 on the identity curve
@@ -69,7 +69,7 @@ TEST_F(XYPlotMarker, InterpolatesBetweenSamplesOfACurvedSeries)
 TEST_F(XYPlotMarker, DrawnAsAWhiteDiscWithARedRimOverTheCacheNotIntoIt)
 {
     PlotIdentity();
-    RunEventLoopFor(50);
+    ASSERT_TRUE(ScreenShowsCache());  // the curve painted
     const wxImage before = Cache();
     plot->SetMarker(63, 1.0f, 0);
     const wxImage cache = Cache();
@@ -126,7 +126,7 @@ TEST_F(XYPlotMarker, DrawnAsAWhiteDiscWithARedRimOverTheCacheNotIntoIt)
 TEST_F(XYPlotMarker, AMovedMarkerLeavesNothingBehind)
 {
     PlotIdentity();
-    RunEventLoopFor(50);
+    ASSERT_TRUE(ScreenShowsCache());  // the curve painted
     plot->SetMarker(20, 0, 0);
     plot->SetMarker(100, 0, 0);
     wxPoint now;
@@ -141,7 +141,7 @@ TEST_F(XYPlotMarker, AMarkerMoveAfterAQuietReplotShowsTheWholeNewCurve)
     // A re-plot without PLOT_REFRESH changes the cache but not the screen; the next
     // marker move brings the whole window up to date, not just the marker's box.
     PlotIdentity();
-    RunEventLoopFor(50);
+    ASSERT_TRUE(ScreenShowsCache());  // the curve painted
     IdentityCurve falling;
     for (int i = 0; i < 128; ++i)
         falling.y[i] = 1 - falling.x[i];
@@ -166,7 +166,7 @@ TEST_F(XYPlotMarker, AMarkerMoveAfterARangeChangeLeavesNoOldDiscBehind)
         plot->SetXRange(0, 1);
         plot->SetYRange(0, 1);
         PlotIdentity();
-        RunEventLoopFor(50);
+        ASSERT_TRUE(ScreenShowsCache());  // the curve painted
         plot->SetMarker(64, 0, 0);
         c.widen(plot);
         plot->SetMarker(100, 0, 0);
@@ -185,7 +185,8 @@ TEST_F(XYPlotMarker, ResizingHidesTheMarker)
     ASSERT_TRUE(plot->IsMarkerShown(0));
     SetPlotRectangle(420, 410);
     EXPECT_FALSE(plot->IsMarkerShown(0));
-    RunEventLoopFor(50);
+    // The resized plot painted: nothing but the cache, no disc over it.
+    EXPECT_TRUE(ScreenShowsCache());
     wxPoint centre;
     ASSERT_TRUE(plot->ToPixel(64.0f / 127, 64.0f / 127, centre));
     const wxImage screen = Screen();
@@ -201,7 +202,7 @@ TEST_F(XYPlotMarker, CallsOutsideTheSeriesAreIgnoredWithoutRepaint)
     EXPECT_EQ(plot->GetMarkerSlots(), 0);
 
     PlotIdentity();
-    RunEventLoopFor(50);
+    ASSERT_TRUE(ScreenShowsCache());  // the curve painted
     paints.count = 0;
     plot->SetMarker(5, 0, 1);     // series 1 does not exist
     plot->SetMarker(5, 0, -1);
