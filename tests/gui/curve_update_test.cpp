@@ -98,7 +98,7 @@ TEST_F(CurveUpdateTest, MarkerDisappearsAfterTheLastReading)
     EXPECT_GE(Clock::now() - read, std::chrono::milliseconds(400));
 
     MainFrameProbe(frame).TrackReading(0, 64);  // inside the curve: 800 ms, restarted by each reading
-    RunEventLoopFor(500);                        // the pace of the readings, not a wait for a result
+    RunEventLoopFor(500);                       // the pace of the readings, not a wait for a result
     read = Clock::now();
     MainFrameProbe(frame).TrackReading(0, 64);
     ASSERT_TRUE(RunEventLoopUntil([&] { return !plot->IsMarkerShown(0); }, EVENT_DEADLINE_MS));

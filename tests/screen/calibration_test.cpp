@@ -13,9 +13,9 @@
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
+#include "curve/calibration.h"
 #include "gui/controller_fixture.h"
 #include "screen/real_input.h"
-#include "curve/calibration.h"
 #include "ui/calibration_dialog.h"
 
 namespace {

@@ -78,7 +78,7 @@ protected:
         ASSERT_TRUE(RunEventLoopUntil(
             [&] {
                 return plot->GetScreenPosition() == target &&
-                       ScreenMatchesCache(PaintedPixels(plot), plot->GetCache().ConvertToImage(), wxRect());
+                    ScreenMatchesCache(PaintedPixels(plot), plot->GetCache().ConvertToImage(), wxRect());
             },
             EVENT_DEADLINE_MS))
             << "the plot never showed at " << target.x << "," << target.y;

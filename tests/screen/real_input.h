@@ -43,8 +43,10 @@ private:
             const GType widget = g_type_from_name("GtkWidget");
             g_type_class_unref(g_type_class_ref(widget));  // its signals exist once its class does
             const std::pair<const char*, Kind> signals[] = {
-                {"key-release-event", KEY_RELEASE},     {"motion-notify-event", MOTION},
-                {"button-press-event", BUTTON_PRESS},   {"button-release-event", BUTTON_RELEASE},
+                {"key-release-event", KEY_RELEASE},
+                {"motion-notify-event", MOTION},
+                {"button-press-event", BUTTON_PRESS},
+                {"button-release-event", BUTTON_RELEASE},
                 {"scroll-event", SCROLL},
             };
             for (const auto& [signal, kind] : signals)

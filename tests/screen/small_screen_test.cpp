@@ -14,10 +14,10 @@
 #include <wx/uiaction.h>
 
 #include "harness/frame_probe.h"
+#include "harness/gui_harness.h"
 #include "screen/focus_watch.h"
 #include "screen/real_input.h"
 #include "screen/x_geometry.h"
-#include "harness/gui_harness.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ bool Settled(wxTopLevelWindow* frame)
         [&] {
             const wxRect onServer = XFrameRect(frame);
             return !onServer.IsEmpty() && (!UnderXWindowManager() || XFrameExtentsKnown(frame)) &&
-                   onServer.GetSize() == frame->GetSize();
+                onServer.GetSize() == frame->GetSize();
         },
         EVENT_DEADLINE_MS);
     HandleWhatInputLeft();
@@ -93,8 +93,8 @@ TEST(ProgramWindow, ItsFrameLiesInTheWorkAreaOnEveryStart)
         EXPECT_TRUE(area.Contains(shown.frame)) << "frame " << Text(shown.frame) << ", work area " << Text(area);
         // And it stays there once the window has settled: the manager has framed it, and the
         // program has handled all the server and the manager told it, twice over.
-        ASSERT_TRUE(RunEventLoopUntil(
-            [&] { return !UnderXWindowManager() || XProcessWindow(program.Pid()).framed; }, EVENT_DEADLINE_MS))
+        ASSERT_TRUE(RunEventLoopUntil([&] { return !UnderXWindowManager() || XProcessWindow(program.Pid()).framed; },
+                                      EVENT_DEADLINE_MS))
             << "the window manager never framed the window";
         for (int round = 0; round < 2; ++round)
             ASSERT_TRUE(PingProcessWindow(program.Pid(), EVENT_DEADLINE_MS)) << "the program never answered";

@@ -214,13 +214,13 @@ bool PingProcessWindow(int pid, int timeoutMs)
                 XEvent answer{};
                 XNextEvent(display, &answer);
                 answered = answer.type == ClientMessage && answer.xclient.message_type == protocols &&
-                           answer.xclient.data.l[0] == static_cast<long>(ping) && answer.xclient.data.l[1] == ours &&
-                           answer.xclient.data.l[2] == static_cast<long>(window);
+                    answer.xclient.data.l[0] == static_cast<long>(ping) && answer.xclient.data.l[1] == ours &&
+                    answer.xclient.data.l[2] == static_cast<long>(window);
             }
             if (!answered) {
                 pollfd connection{ConnectionNumber(display), POLLIN, 0};
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                    deadline - std::chrono::steady_clock::now());
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
                 poll(&connection, 1, static_cast<int>(std::max<long>(1, left.count())));
             }
         }
