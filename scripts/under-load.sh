@@ -27,6 +27,10 @@ export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratc
        XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime" \
        LANG=C.UTF-8 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 
+# How many tests a whole run holds, listed while the machine is quiet: a test program whose
+# listing fails under load would otherwise leave its tests out of a run that still says 100%.
+expected=$(ctest --test-dir "$build" -N "$@" | sed -nE 's/^Total Tests: ([0-9]+)$/\1/p')
+
 failed_runs=0
 for run in $(seq "$runs"); do
   log="$scratch/run-$run.log"
@@ -35,6 +39,11 @@ for run in $(seq "$runs"); do
   "${pin[@]}" xvfb-run -a -s '-screen 0 1600x1200x24' ctest --test-dir "$build" --output-on-failure -j2 "$@" >"$log" 2>&1 ||
     status=$?
   summary=$(grep -E 'tests passed|No tests were found' "$log" || echo "no summary")
+  ran=$(sed -nE 's/^.* tests failed out of ([0-9]+)$/\1/p' "$log")
+  if [ "$status" -eq 0 ] && [ "${ran:-0}" != "$expected" ]; then
+    summary="$summary: $expected expected"
+    status=1
+  fi
   echo "run $run of $runs under load: $summary ($(( $(date +%s) - start )) s)"
   if [ "$status" -ne 0 ]; then
     failed_runs=$((failed_runs + 1))
