@@ -18,9 +18,7 @@ pin=()
 [ -n "${BRK_LOAD_CPUS:-}" ] && pin=(taskset -c "$BRK_LOAD_CPUS")
 
 scratch=$(mktemp -d /tmp/brk-load-XXXXXX)
-"${pin[@]}" stress-ng --cpu "${BRK_LOAD_WORKERS:-8}" --timeout 3600s --quiet &
-load=$!
-trap 'kill "$load" 2>/dev/null; wait "$load" 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch"/{config,state,data,cache,runtime}
 chmod 700 "$scratch"/runtime
 export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state" \
@@ -30,6 +28,10 @@ export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratc
 # How many tests a whole run holds, listed while the machine is quiet: a test program whose
 # listing fails under load would otherwise leave its tests out of a run that still says 100%.
 expected=$(ctest --test-dir "$build" -N "$@" | sed -nE 's/^Total Tests: ([0-9]+)$/\1/p')
+
+"${pin[@]}" stress-ng --cpu "${BRK_LOAD_WORKERS:-8}" --timeout 3600s --quiet &
+load=$!
+trap 'kill "$load" 2>/dev/null; wait "$load" 2>/dev/null; rm -rf "$scratch"' EXIT
 
 failed_runs=0
 for run in $(seq "$runs"); do
