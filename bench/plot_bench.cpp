@@ -14,7 +14,7 @@
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
 #include "plot/xyplot.h"
-#include "ui/main_frame.h"
+#include "ui/frame/main_frame.h"
 
 namespace {
 

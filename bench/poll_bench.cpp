@@ -11,11 +11,11 @@
 #include <hidapi.h>
 #include <wx/timer.h>
 
-#include "controller/commands.h"
+#include "core/unit/commands.h"
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
 #include "plot/xyplot.h"
-#include "ui/main_frame.h"
+#include "ui/frame/main_frame.h"
 #include "virtual_pedal.h"
 
 namespace {

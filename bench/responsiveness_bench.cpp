@@ -18,13 +18,13 @@
 #include <wx/evtloop.h>
 #include <wx/timer.h>
 
-#include "app/handoff_socket.h"
+#include "core/handoff/handoff_socket.h"
 #include "app/instance_handoff.h"
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
-#include "presets/preset_cipher.h"
-#include "presets/preset_format.h"
-#include "ui/main_frame.h"
+#include "core/presets/preset_cipher.h"
+#include "core/presets/preset_format.h"
+#include "ui/frame/main_frame.h"
 #include "virtual_pedal.h"
 
 namespace {

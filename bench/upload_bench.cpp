@@ -11,9 +11,9 @@
 #include <wx/app.h>
 #include <hidapi.h>
 
-#include "controller/commands.h"
+#include "core/unit/commands.h"
 #include "harness/frame_probe.h"
-#include "ui/main_frame.h"
+#include "ui/frame/main_frame.h"
 #include "virtual_pedal.h"
 
 namespace {

@@ -1,8 +1,8 @@
 # Builds the program's icon images into the executable.
 #
-# Included from the top-level CMakeLists (after brk_ui exists), it adds a build
+# Included from src/ui/CMakeLists.txt (after brk_ui exists), it adds a build
 # step that turns the committed PNG renderings in data/icons/ into a generated
-# header of byte arrays, and gives brk_ui that header and src/ui/app_icons.cpp.
+# header of byte arrays, and gives brk_ui that header and src/ui/frame/app_icons.cpp.
 # Run as a script (cmake -P) by that build step, it writes the header.
 # No SVG renderer is needed to build: the PNGs are part of the source tree.
 
@@ -56,5 +56,5 @@ add_custom_command(
   COMMENT "Embedding the application icon images"
   VERBATIM)
 
-target_sources(brk_ui PRIVATE "${CMAKE_CURRENT_LIST_DIR}/../src/ui/app_icons.cpp" "${BRK_ICON_HEADER}")
+target_sources(brk_ui PRIVATE "${CMAKE_CURRENT_LIST_DIR}/../src/ui/frame/app_icons.cpp" "${BRK_ICON_HEADER}")
 target_include_directories(brk_ui PRIVATE "${BRK_ICON_HEADER_DIR}")

@@ -5,7 +5,7 @@
 # seat access to the unit; and the command-line tool brk-pedal with its manual
 # page and bash completion; and the helper that installs the udev rule through pkexec,
 # with its polkit action. The udev rule and the metainfo's modalias are
-# generated from the USB ids in src/controller/usb_ids.h, the one place that
+# generated from the USB ids in src/core/unit/usb_ids.h, the one place that
 # defines them. Everything here is installed as the component brk_runtime,
 # which is also exactly what the Debian package contains.
 
@@ -28,7 +28,7 @@ target_compile_definitions(brk_ui PUBLIC BRK_README_PATH="${CMAKE_INSTALL_PREFIX
 # action names too (pkexec compares the two). Defined for the one file that names it.
 set(BRK_UDEV_HELPER_DIR "${CMAKE_INSTALL_LIBEXECDIR}/brk-midi-pedal")
 set(BRK_UDEV_HELPER_PATH "${CMAKE_INSTALL_PREFIX}/${BRK_UDEV_HELPER_DIR}/brk-midi-pedal-udev-helper")
-set_source_files_properties("${CMAKE_SOURCE_DIR}/src/controller/access_helper.cpp" TARGET_DIRECTORY brk_core
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/core/unit/access_helper.cpp" TARGET_DIRECTORY brk_core
                             PROPERTIES COMPILE_DEFINITIONS "BRK_UDEV_HELPER_PATH=\"${BRK_UDEV_HELPER_PATH}\"")
 set(BRK_POLKIT_ACTION_ID org.brannick.MidiPedal.install-udev-rule)
 set(BRK_POLKIT_POLICY "${CMAKE_BINARY_DIR}/data/org.brannick.MidiPedal.policy")

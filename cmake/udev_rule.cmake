@@ -5,7 +5,7 @@
 include_guard(GLOBAL)
 
 # --- USB ids, read from the header the program itself compiles ----------------
-set(BRK_USB_IDS_HEADER "${CMAKE_SOURCE_DIR}/src/controller/usb_ids.h")
+set(BRK_USB_IDS_HEADER "${CMAKE_SOURCE_DIR}/src/core/unit/usb_ids.h")
 set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${BRK_USB_IDS_HEADER}")
 
 # Finds the one "constexpr uint16_t <...WHAT...> = <number>;" of the header and

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "app/handoff_protocol.h"
-#include "util/utf8.h"
+#include "core/handoff/handoff_protocol.h"
+#include "core/util/utf8.h"
 
 namespace {
 

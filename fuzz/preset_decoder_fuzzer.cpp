@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "presets/preset_cipher.h"
-#include "presets/preset_format.h"
+#include "core/presets/preset_cipher.h"
+#include "core/presets/preset_format.h"
 
 namespace {
 

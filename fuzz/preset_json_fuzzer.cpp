@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "presets/preset_json.h"
+#include "core/presets/preset_json.h"
 
 namespace {
 

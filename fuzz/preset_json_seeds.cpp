@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "presets/preset_json.h"
+#include "core/presets/preset_json.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "presets/preset_cipher.h"
-#include "presets/preset_format.h"
+#include "core/presets/preset_cipher.h"
+#include "core/presets/preset_format.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "controller/commands.h"
-#include "curve/curve.h"
-#include "curve/tracking.h"
+#include "core/unit/commands.h"
+#include "core/curve/curve.h"
+#include "core/curve/tracking.h"
 
 namespace {
 

@@ -15,7 +15,7 @@ trap 'rm -rf "$tmp"' EXIT INT TERM
 
 cd "$src"
 find src -name '*.cpp' -o -name '*.h' | LC_ALL=C sort >"$tmp/files"
-# _ and wxTRANSLATE: the toolkit's; Translate and N_: the toolkit-free code's (util/translation.h).
+# _ and wxTRANSLATE: the toolkit's; Translate and N_: the toolkit-free code's (core/util/translation.h).
 xgettext --language=C++ --from-code=UTF-8 --keyword= --keyword=_ --keyword=wxTRANSLATE --keyword=Translate --keyword=N_ \
     --add-comments=TRANSLATORS: --add-location=file --package-name=brk-midi-pedal --package-version="$version" \
     --files-from="$tmp/files" --output="$tmp/code.pot"

@@ -8,7 +8,7 @@
 #include <cwchar>
 #include <thread>
 
-#include "controller/usb_ids.h"
+#include "core/unit/usb_ids.h"
 #include "store_file.h"
 
 namespace virtual_pedal {

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <list>
 
-#include "app/handoff_socket.h"
+#include "core/handoff/handoff_socket.h"
 
 namespace {
 

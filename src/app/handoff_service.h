@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/handoff_protocol.h"
+#include "core/handoff/handoff_protocol.h"
 
 // A peer gets this long to send its request; second starts send at once.
 constexpr int HANDOFF_CONNECTION_TIMEOUT_MS = 2000;

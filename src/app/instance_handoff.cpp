@@ -13,15 +13,15 @@
 
 #include <unistd.h>
 
-#include "app/activation_token.h"
+#include "core/handoff/activation_token.h"
 #include "app/handoff_service.h"
-#include "app/handoff_socket.h"
+#include "core/handoff/handoff_socket.h"
 #include "app/midi_app.h"
-#include "util/runtime_dir.h"
-#include "ui/main_frame.h"
-#include "ui/modal_dialog_watch.h"
-#include "ui/window_activation.h"
-#include "util/translation.h"
+#include "core/util/runtime_dir.h"
+#include "ui/frame/main_frame.h"
+#include "ui/dialogs/modal_dialog_watch.h"
+#include "ui/gtk/window_activation.h"
+#include "core/util/translation.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <wx/string.h>
 
-#include "app/handoff_protocol.h"
+#include "core/handoff/handoff_protocol.h"
 
 class HandoffService;
 class ModalDialogWatch;

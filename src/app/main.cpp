@@ -2,7 +2,7 @@
 // token, then runs MidiApp through the toolkit's standard entry.
 #include <wx/init.h>
 
-#include "app/activation_token.h"
+#include "core/handoff/activation_token.h"
 #include "app/midi_app.h"
 
 wxIMPLEMENT_APP_NO_MAIN(MidiApp);

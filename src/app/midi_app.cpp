@@ -10,10 +10,10 @@
 #include <wx/translation.h>
 
 #include "app/instance_handoff.h"
-#include "ui/main_frame.h"
-#include "ui/translations.h"
-#include "util/translation.h"
-#include "util/utf8.h"
+#include "ui/frame/main_frame.h"
+#include "ui/settings/translations.h"
+#include "core/util/translation.h"
+#include "core/util/utf8.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <wx/app.h>
 
-#include "util/lock_file.h"
+#include "core/util/lock_file.h"
 
 class HandoffServer;
 

@@ -7,13 +7,13 @@
 #include "cli/preset_files.h"
 #include "cli/subcommands.h"
 #include "cli/unit_access.h"
-#include "controller/error.h"
-#include "controller/stored_differences.h"
-#include "curve/curve_shapes.h"
-#include "presets/atomic_file.h"
-#include "presets/preset_folder.h"
-#include "presets/set_list.h"
-#include "util/translation.h"
+#include "core/unit/error.h"
+#include "core/unit/stored_differences.h"
+#include "core/curve/curve_shapes.h"
+#include "core/presets/atomic_file.h"
+#include "core/presets/preset_folder.h"
+#include "core/presets/set_list.h"
+#include "core/util/translation.h"
 
 namespace {
 

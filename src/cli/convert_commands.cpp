@@ -6,8 +6,8 @@
 #include "cli/command_failure.h"
 #include "cli/preset_files.h"
 #include "cli/subcommands.h"
-#include "presets/preset_json.h"
-#include "util/translation.h"
+#include "core/presets/preset_json.h"
+#include "core/util/translation.h"
 
 ExitStatus RunExport(const std::string& file)
 {

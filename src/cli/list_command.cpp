@@ -5,8 +5,8 @@
 
 #include "cli/subcommands.h"
 #include "cli/unit_access.h"
-#include "controller/unit_session.h"
-#include "util/translation.h"
+#include "core/unit/unit_session.h"
+#include "core/util/translation.h"
 
 ExitStatus RunList(bool json)
 {

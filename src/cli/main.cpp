@@ -8,9 +8,9 @@
 
 #include "cli/command_failure.h"
 #include "cli/subcommands.h"
-#include "controller/error.h"
-#include "curve/curve_shapes.h"
-#include "util/translation.h"
+#include "core/unit/error.h"
+#include "core/curve/curve_shapes.h"
+#include "core/util/translation.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "cli/command_failure.h"
 #include "cli/subcommands.h"
 #include "cli/unit_access.h"
-#include "controller/commands.h"
-#include "util/translation.h"
+#include "core/unit/commands.h"
+#include "core/util/translation.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <stdexcept>
 
 #include "cli/command_failure.h"
-#include "curve/curve.h"
-#include "presets/atomic_file.h"
-#include "presets/preset_cipher.h"
-#include "presets/preset_file.h"
-#include "presets/preset_json.h"
-#include "util/translation.h"
+#include "core/curve/curve.h"
+#include "core/presets/atomic_file.h"
+#include "core/presets/preset_cipher.h"
+#include "core/presets/preset_file.h"
+#include "core/presets/preset_json.h"
+#include "core/util/translation.h"
 
 namespace {
 

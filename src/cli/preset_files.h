@@ -1,13 +1,13 @@
 #pragma once
 // Preset files as brk-pedal reads and writes them: enciphered .mxs files, or JSON presets
 // when the name ends in ".json". Failures throw CommandFailure naming the file. The bytes
-// go through the window's own reader and writer (presets/preset_file.h, atomic_file.h).
+// go through the window's own reader and writer (core/presets/preset_file.h, atomic_file.h).
 
 #include <string>
 
-#include "controller/sensor_settings.h"
-#include "presets/preset_format.h"
-#include "presets/preset_library.h"  // IsJsonPresetName
+#include "core/unit/sensor_settings.h"
+#include "core/presets/preset_format.h"
+#include "core/presets/preset_library.h"  // IsJsonPresetName
 
 // The records of a .mxs file, or of a JSON preset when the name ends in ".json".
 PresetRecords ReadPresetFile(const std::string& path);

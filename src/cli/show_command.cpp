@@ -6,9 +6,9 @@
 #include "cli/preset_files.h"
 #include "cli/subcommands.h"
 #include "cli/unit_access.h"
-#include "controller/setting_text.h"
-#include "presets/preset_json.h"
-#include "util/translation.h"
+#include "core/unit/setting_text.h"
+#include "core/presets/preset_json.h"
+#include "core/util/translation.h"
 
 ExitStatus RunShow(const UnitSelector& selector, bool json)
 {

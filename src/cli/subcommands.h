@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/exit_status.h"
-#include "presets/set_list.h"
+#include "core/presets/set_list.h"
 
 // --unit SERIAL|PATH, for the subcommands that talk to one unit.
 using UnitSelector = std::optional<std::string>;
@@ -16,7 +16,7 @@ ExitStatus RunShow(const UnitSelector& unit, bool json);
 // A preset file, with `shapeKey` (when not empty) over it; without a file, the shape over the
 // unit's stored settings.
 ExitStatus RunApply(const UnitSelector& unit, const std::string& file, const std::string& shapeKey, bool permanent);
-// The set list's next or previous preset (presets/set_list.h); its position moves on success.
+// The set list's next or previous preset (core/presets/set_list.h); its position moves on success.
 ExitStatus RunSetListStep(const UnitSelector& unit, SetListStep step, bool permanent);
 ExitStatus RunBackup(const UnitSelector& unit, const std::string& file);
 // count: stop after that many lines; none runs until interrupted.

@@ -19,8 +19,8 @@
 
 #include "cli/rule_file.h"
 #include "cli/udev_rule_text.h"
-#include "controller/access_helper.h"
-#include "util/run_program.h"
+#include "core/unit/access_helper.h"
+#include "core/util/run_program.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "cli/command_failure.h"
 #include "cli/subcommands.h"
 #include "cli/udev_rule_text.h"
-#include "controller/access_helper.h"
-#include "util/run_program.h"
+#include "core/unit/access_helper.h"
+#include "core/util/run_program.h"
 
 ExitStatus RunUdevRule(bool install)
 {

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "cli/command_failure.h"
-#include "controller/error.h"
-#include "util/translation.h"
+#include "core/unit/error.h"
+#include "core/util/translation.h"
 
 namespace {
 

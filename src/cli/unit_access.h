@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "controller/unit_claim.h"
-#include "controller/unit_info.h"
-#include "controller/unit_lock.h"
-#include "controller/unit_session.h"
+#include "core/unit/unit_claim.h"
+#include "core/unit/unit_info.h"
+#include "core/unit/unit_lock.h"
+#include "core/unit/unit_session.h"
 
 // The unit named by `selector` (a serial number or a path, as `list` shows them), or the
 // only one attached when there is no selector. None attached, or none matching: NoUnit.

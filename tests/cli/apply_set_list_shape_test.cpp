@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "cli/pedal_process.h"
-#include "curve/curve_shapes.h"
-#include "presets/preset_json.h"
-#include "presets/set_list.h"
+#include "core/curve/curve_shapes.h"
+#include "core/presets/preset_json.h"
+#include "core/presets/set_list.h"
 
 namespace {
 

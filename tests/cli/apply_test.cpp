@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "cli/pedal_process.h"
-#include "presets/preset_cipher.h"
-#include "presets/preset_json.h"
+#include "core/presets/preset_cipher.h"
+#include "core/presets/preset_json.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "cli/pedal_process.h"
-#include "presets/preset_file.h"
-#include "presets/preset_json.h"
+#include "core/presets/preset_file.h"
+#include "core/presets/preset_json.h"
 #include "support/file_size_limit.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "cli/pedal_process.h"
-#include "controller/unit_lock.h"
+#include "core/unit/unit_lock.h"
 
 namespace {
 

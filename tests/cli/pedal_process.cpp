@@ -16,10 +16,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "controller/commands.h"
-#include "curve/curve.h"
-#include "presets/preset_cipher.h"
-#include "util/runtime_dir.h"
+#include "core/unit/commands.h"
+#include "core/curve/curve.h"
+#include "core/presets/preset_cipher.h"
+#include "core/util/runtime_dir.h"
 
 extern char** environ;
 

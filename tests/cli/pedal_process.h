@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "presets/preset_format.h"
+#include "core/presets/preset_format.h"
 
 // The outcome of one finished run.
 struct PedalRun {

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/pedal_process.h"
-#include "presets/preset_json.h"
+#include "core/presets/preset_json.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "cli/pedal_process.h"
-#include "presets/preset_json.h"
+#include "core/presets/preset_json.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <clocale>
 
 #include "cli/pedal_process.h"
-#include "controller/setting_text.h"
+#include "core/unit/setting_text.h"
 #include "support/test_languages.h"
-#include "util/translation.h"
+#include "core/util/translation.h"
 
 namespace {
 

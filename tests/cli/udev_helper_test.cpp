@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "cli/pedal_process.h"
-#include "controller/access_helper.h"
+#include "core/unit/access_helper.h"
 #include "support/access_stubs.h"
 #include "support/spawn.h"
 

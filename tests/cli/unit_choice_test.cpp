@@ -2,8 +2,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/pedal_process.h"
-#include "controller/unit_description.h"
-#include "controller/usb_ids.h"
+#include "core/unit/unit_description.h"
+#include "core/unit/usb_ids.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "cli/pedal_process.h"
-#include "controller/unit_claim.h"
-#include "controller/unit_lock.h"
+#include "core/unit/unit_claim.h"
+#include "core/unit/unit_lock.h"
 #include "virtual_pedal.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // as two lower-case four-digit hex numbers, for the installation checks.
 #include <cstdio>
 
-#include "controller/usb_ids.h"
+#include "core/unit/usb_ids.h"
 
 int main()
 {

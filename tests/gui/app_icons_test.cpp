@@ -5,8 +5,8 @@
 #include <wx/image.h>
 
 #include "harness/gui_harness.h"
-#include "ui/app_icons.h"
-#include "ui/main_frame.h"
+#include "ui/frame/app_icons.h"
+#include "ui/frame/main_frame.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "harness/gui_harness.h"
-#include "presets/preset_cipher.h"
-#include "presets/preset_format.h"
+#include "core/presets/preset_cipher.h"
+#include "core/presets/preset_format.h"
 
 namespace {
 

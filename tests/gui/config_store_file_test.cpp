@@ -21,7 +21,7 @@
 
 #include "harness/gui_harness.h"
 #include "support/file_size_limit.h"
-#include "ui/config_store.h"
+#include "ui/settings/config_store.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
-#include "ui/settings.h"
+#include "ui/settings/settings.h"
 
 namespace {
 

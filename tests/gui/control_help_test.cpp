@@ -4,9 +4,9 @@
 #include <wx/ctrlsub.h>
 #include <wx/uiaction.h>
 
-#include "controller/setting_names.h"
+#include "core/unit/setting_names.h"
 #include "controller_fixture.h"
-#include "ui/control_help.h"
+#include "ui/sensor_page/control_help.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <wx/stattext.h>
 
 #include "controller_fixture.h"
-#include "ui/log_pane_target.h"
-#include "ui/unit_log_lines.h"
-#include "ui/settings.h"
-#include "ui/unit_choice.h"
-#include "ui/supervision_timing.h"
+#include "ui/frame/log_pane_target.h"
+#include "ui/unit/unit_log_lines.h"
+#include "ui/settings/settings.h"
+#include "ui/unit/unit_choice.h"
+#include "ui/unit/supervision_timing.h"
 
 namespace {
 

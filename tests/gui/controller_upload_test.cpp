@@ -3,10 +3,10 @@
 // the middle of an upload is part of the fault campaign.
 #include <chrono>
 
-#include "controller/commands.h"
+#include "core/unit/commands.h"
 #include "controller_fixture.h"
 #include "support/report_log_times.h"
-#include "ui/supervision_timing.h"
+#include "ui/unit/supervision_timing.h"
 
 namespace {
 

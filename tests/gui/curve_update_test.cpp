@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "curve/curve.h"
+#include "core/curve/curve.h"
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
 

@@ -8,11 +8,11 @@
 
 #include <wx/slider.h>
 
-#include "controller/commands.h"
-#include "controller/setting_names.h"
+#include "core/unit/commands.h"
+#include "core/unit/setting_names.h"
 #include "controller_fixture.h"
-#include "ui/edit_history.h"
-#include "ui/supervision_timing.h"
+#include "ui/editing/edit_history.h"
+#include "ui/unit/supervision_timing.h"
 
 namespace {
 

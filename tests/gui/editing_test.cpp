@@ -10,8 +10,8 @@
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
 #include "support/report_log_times.h"
-#include "ui/midi_validator.h"
-#include "ui/supervision_timing.h"
+#include "ui/sensor_page/midi_validator.h"
+#include "ui/unit/supervision_timing.h"
 #include "virtual_pedal.h"
 
 namespace {

@@ -15,12 +15,12 @@
 #include <wx/choicdlg.h>
 #include <wx/listbox.h>
 
-#include "controller/commands.h"
+#include "core/unit/commands.h"
 #include "controller_fixture.h"
-#include "ui/supervision_timing.h"
-#include "curve/tracking.h"
-#include "ui/frame_tables.h"
-#include "ui/unit_log_lines.h"
+#include "ui/unit/supervision_timing.h"
+#include "core/curve/tracking.h"
+#include "ui/frame/frame_tables.h"
+#include "ui/unit/unit_log_lines.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/handoff_protocol.h"
+#include "core/handoff/handoff_protocol.h"
 #include "app/handoff_service.h"
 #include "harness/gui_harness.h"
 

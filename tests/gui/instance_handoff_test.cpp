@@ -31,16 +31,16 @@
 #include <wx/utils.h>
 
 #include "app/handoff_service.h"
-#include "app/handoff_socket.h"
+#include "core/handoff/handoff_socket.h"
 #include "app/instance_handoff.h"
 #include "app/midi_app.h"
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
-#include "presets/preset_cipher.h"
-#include "presets/preset_format.h"
-#include "ui/main_frame.h"
-#include "util/lock_file.h"
-#include "util/runtime_dir.h"
+#include "core/presets/preset_cipher.h"
+#include "core/presets/preset_format.h"
+#include "ui/frame/main_frame.h"
+#include "core/util/lock_file.h"
+#include "core/util/runtime_dir.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 // shown blank in silence. The real window against the virtual unit.
 #include <fstream>
 
-#include "controller/commands.h"
-#include "controller/setting_names.h"
+#include "core/unit/commands.h"
+#include "core/unit/setting_names.h"
 #include "controller_fixture.h"
-#include "presets/preset_cipher.h"
-#include "presets/preset_format.h"
+#include "core/presets/preset_cipher.h"
+#include "core/presets/preset_format.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
-#include "ui/frame_tables.h"
+#include "ui/frame/frame_tables.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <wx/spinctrl.h>
 #include <wx/uiaction.h>
 
-#include "controller/setting_names.h"
+#include "core/unit/setting_names.h"
 #include "controller_fixture.h"
-#include "ui/ids.h"
+#include "ui/frame/ids.h"
 
 namespace {
 

@@ -10,16 +10,16 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
-#include "controller/access_helper.h"
-#include "controller/unit_information.h"
-#include "controller/usb_ids.h"
+#include "core/unit/access_helper.h"
+#include "core/unit/unit_information.h"
+#include "core/unit/usb_ids.h"
 #include "controller_fixture.h"
 #include "support/access_stubs.h"
-#include "ui/frame_tables.h"
-#include "ui/gtk_function.h"
-#include "ui/permission_bar.h"
-#include "ui/unit_information_dialog.h"
-#include "ui/unit_log_lines.h"
+#include "ui/frame/frame_tables.h"
+#include "ui/gtk/gtk_function.h"
+#include "ui/dialogs/permission_bar.h"
+#include "ui/dialogs/unit_information_dialog.h"
+#include "ui/unit/unit_log_lines.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
-#include "presets/preset_cipher.h"
-#include "ui/settings.h"
-#include "ui/supervision_timing.h"
-#include "presets/preset_format.h"
+#include "core/presets/preset_cipher.h"
+#include "ui/settings/settings.h"
+#include "ui/unit/supervision_timing.h"
+#include "core/presets/preset_format.h"
 #include "virtual_pedal.h"
 
 namespace {

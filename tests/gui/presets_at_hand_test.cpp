@@ -11,14 +11,14 @@
 #include <wx/menu.h>
 #include <wx/notebook.h>
 
-#include "controller/commands.h"
+#include "core/unit/commands.h"
 #include "controller_fixture.h"
-#include "presets/preset_cipher.h"
-#include "presets/preset_json.h"
-#include "presets/set_list.h"
-#include "ui/preset_library_menu.h"
-#include "ui/recent_presets.h"
-#include "ui/settings.h"
+#include "core/presets/preset_cipher.h"
+#include "core/presets/preset_json.h"
+#include "core/presets/set_list.h"
+#include "ui/presets/preset_library_menu.h"
+#include "ui/presets/recent_presets.h"
+#include "ui/settings/settings.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // carries the settings of the moment it was asked for, the last one the newest.
 #include <chrono>
 
-#include "controller/commands.h"
+#include "core/unit/commands.h"
 #include "controller_fixture.h"
-#include "ui/supervision_timing.h"
+#include "ui/unit/supervision_timing.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <stdexcept>
 #include <thread>
 
-#include "controller/commands.h"
+#include "core/unit/commands.h"
 #include "controller_fixture.h"
-#include "ui/settings.h"
-#include "presets/preset_cipher.h"
-#include "presets/preset_format.h"
-#include "ui/supervision_timing.h"
+#include "ui/settings/settings.h"
+#include "core/presets/preset_cipher.h"
+#include "core/presets/preset_format.h"
+#include "ui/unit/supervision_timing.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "controller_fixture.h"
 #include "support/test_languages.h"
-#include "ui/frame_tables.h"
-#include "ui/translations.h"
-#include "util/translation.h"
+#include "ui/frame/frame_tables.h"
+#include "ui/settings/translations.h"
+#include "core/util/translation.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <wx/button.h>
 
-#include "controller/commands.h"
+#include "core/unit/commands.h"
 #include "controller_fixture.h"
-#include "ui/supervision_timing.h"
+#include "ui/unit/supervision_timing.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "controller/unit_lock.h"
-#include "controller/unit_session.h"
+#include "core/unit/unit_lock.h"
+#include "core/unit/unit_session.h"
 #include "controller_fixture.h"
-#include "util/runtime_dir.h"
+#include "core/util/runtime_dir.h"
 
 namespace {
 

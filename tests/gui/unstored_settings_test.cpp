@@ -17,11 +17,11 @@
 #include <wx/checkbox.h>
 #include <wx/statusbr.h>
 
-#include "controller/setting_names.h"
+#include "core/unit/setting_names.h"
 #include "controller_fixture.h"
-#include "ui/ids.h"
-#include "ui/settings.h"
-#include "ui/unstored_settings_dialog.h"
+#include "ui/frame/ids.h"
+#include "ui/settings/settings.h"
+#include "ui/dialogs/unstored_settings_dialog.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 
 #include <exception>
 
-#include "controller/error.h"
-#include "controller/unit_session.h"
+#include "core/unit/error.h"
+#include "core/unit/unit_session.h"
 #include "plot/xyplot.h"
-#include "ui/edit_state.h"
-#include "ui/ids.h"
-#include "ui/main_frame.h"
-#include "ui/presets_at_hand.h"
-#include "ui/sensor_page.h"
-#include "ui/settings.h"
+#include "ui/editing/edit_state.h"
+#include "ui/frame/ids.h"
+#include "ui/frame/main_frame.h"
+#include "ui/presets/presets_at_hand.h"
+#include "ui/sensor_page/sensor_page.h"
+#include "ui/settings/settings.h"
 
 struct MainFrameProbe {
     explicit MainFrameProbe(MidiMainFrame* frame) : frame(frame) {}

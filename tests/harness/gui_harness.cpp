@@ -31,7 +31,7 @@
 
 #include "harness/frame_probe.h"
 #include "harness/toolkit_session.h"
-#include "ui/main_frame.h"
+#include "ui/frame/main_frame.h"
 #include "virtual_pedal.h"
 
 extern char** environ;

@@ -13,10 +13,10 @@
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
-#include "curve/calibration.h"
+#include "core/curve/calibration.h"
 #include "gui/controller_fixture.h"
 #include "screen/real_input.h"
-#include "ui/calibration_dialog.h"
+#include "ui/dialogs/calibration_dialog.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "gui/controller_fixture.h"
 #include "screen/focus_watch.h"
 #include "screen/real_input.h"
-#include "ui/edit_history.h"
+#include "ui/editing/edit_history.h"
 
 namespace {
 

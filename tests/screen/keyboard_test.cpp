@@ -14,7 +14,7 @@
 #include "screen/focus_watch.h"
 #include "screen/real_input.h"
 #include "harness/gui_harness.h"
-#include "ui/frame_tables.h"
+#include "ui/frame/frame_tables.h"
 
 namespace {
 

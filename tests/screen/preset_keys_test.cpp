@@ -9,7 +9,7 @@
 
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
-#include "presets/preset_cipher.h"
+#include "core/presets/preset_cipher.h"
 #include "screen/real_input.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "gui/xyplot_test_frame.h"
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
-#include "ui/control_help.h"
-#include "ui/settings.h"
+#include "ui/sensor_page/control_help.h"
+#include "ui/settings/settings.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "app/instance_handoff.h"
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
-#include "ui/window_activation.h"
-#include "util/lock_file.h"
+#include "ui/gtk/window_activation.h"
+#include "core/util/lock_file.h"
 #include "virtual_pedal.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "controller/commands.h"
-#include "controller/error.h"
-#include "controller/unit_session.h"
+#include "core/unit/commands.h"
+#include "core/unit/error.h"
+#include "core/unit/unit_session.h"
 #include "virtual_pedal.h"
 
 namespace {

@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "controller/commands.h"
-#include "controller/error.h"
-#include "controller/unit_session.h"
-#include "curve/curve.h"
+#include "core/unit/commands.h"
+#include "core/unit/error.h"
+#include "core/unit/unit_session.h"
+#include "core/curve/curve.h"
 #include "virtual_pedal.h"
 
 namespace {

@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "controller/commands.h"
-#include "controller/unit_session.h"
-#include "controller/unit_worker.h"
-#include "curve/curve.h"
+#include "core/unit/commands.h"
+#include "core/unit/unit_session.h"
+#include "core/unit/unit_worker.h"
+#include "core/curve/curve.h"
 #include "virtual_pedal.h"
 
 namespace {

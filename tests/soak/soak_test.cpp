@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "controller/commands.h"
+#include "core/unit/commands.h"
 #include "gui/controller_fixture.h"
 
 namespace {

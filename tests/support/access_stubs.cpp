@@ -9,7 +9,7 @@
 
 #include <sys/stat.h>
 
-#include "controller/access_helper.h"
+#include "core/unit/access_helper.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "presets/atomic_file.h"
+#include "core/presets/atomic_file.h"
 #include "support/file_size_limit.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "curve/calibration.h"
-#include "curve/curve.h"
+#include "core/curve/calibration.h"
+#include "core/curve/curve.h"
 
 namespace {
 

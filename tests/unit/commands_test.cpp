@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controller/commands.h"
+#include "core/unit/commands.h"
 
 namespace {
 

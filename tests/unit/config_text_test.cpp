@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/config_text.h"
+#include "core/config/config_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "curve/curve.h"
-#include "curve/curve_description.h"
+#include "core/curve/curve.h"
+#include "core/curve/curve_description.h"
 
 namespace {
 

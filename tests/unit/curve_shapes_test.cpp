@@ -2,8 +2,8 @@
 // through the same maths as every curve, and leave the pedal's own settings alone.
 #include <gtest/gtest.h>
 
-#include "curve/curve.h"
-#include "curve/curve_shapes.h"
+#include "core/curve/curve.h"
+#include "core/curve/curve_shapes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "curve/curve.h"
+#include "core/curve/curve.h"
 
 namespace {
 

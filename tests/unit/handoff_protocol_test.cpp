@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/handoff_protocol.h"
+#include "core/handoff/handoff_protocol.h"
 
 namespace {
 

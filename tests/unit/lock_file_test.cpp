@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "util/lock_file.h"
+#include "core/util/lock_file.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The rule that keeps two active sensors from sharing a MIDI assignment, and its message.
 #include <gtest/gtest.h>
 
-#include "controller/midi_assignment.h"
+#include "core/unit/midi_assignment.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // smoothing in percent; and typed numbers back to positions.
 #include <gtest/gtest.h>
 
-#include "controller/sensor_settings.h"
-#include "curve/curve.h"
-#include "curve/parameter_meaning.h"
+#include "core/unit/sensor_settings.h"
+#include "core/curve/curve.h"
+#include "core/curve/parameter_meaning.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "presets/preset_folder.h"
+#include "core/presets/preset_folder.h"
 
 namespace {
 

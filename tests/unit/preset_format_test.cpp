@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "presets/preset_cipher.h"
-#include "presets/preset_format.h"
-#include "presets/preset_key.h"
-#include "presets/xtea.h"
+#include "core/presets/preset_cipher.h"
+#include "core/presets/preset_format.h"
+#include "core/presets/preset_key.h"
+#include "core/presets/xtea.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "presets/preset_library.h"
+#include "core/presets/preset_library.h"
 
 namespace {
 

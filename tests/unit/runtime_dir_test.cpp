@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "util/runtime_dir.h"
+#include "core/util/runtime_dir.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // follows its line through edits of the list.
 #include <gtest/gtest.h>
 
-#include "presets/set_list.h"
+#include "core/presets/set_list.h"
 
 namespace {
 

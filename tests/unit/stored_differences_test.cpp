@@ -2,7 +2,7 @@
 // window's words.
 #include <gtest/gtest.h>
 
-#include "controller/stored_differences.h"
+#include "core/unit/stored_differences.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "curve/curve.h"
-#include "curve/tracking.h"
+#include "core/curve/curve.h"
+#include "core/curve/tracking.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "controller/setting_names.h"
-#include "controller/stored_differences.h"
+#include "core/unit/setting_names.h"
+#include "core/unit/stored_differences.h"
 #include "support/test_languages.h"
-#include "util/translation.h"
+#include "core/util/translation.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The unit information's text and the meaning of the access helper's outcome, without a window.
 #include <gtest/gtest.h>
 
-#include "controller/access_helper.h"
-#include "controller/unit_information.h"
-#include "controller/usb_ids.h"
+#include "core/unit/access_helper.h"
+#include "core/unit/unit_information.h"
+#include "core/unit/usb_ids.h"
 
 namespace {
 

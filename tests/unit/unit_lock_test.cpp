@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "controller/unit_lock.h"
+#include "core/unit/unit_lock.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The model of what the unit holds, fed the way the session feeds it.
 #include <gtest/gtest.h>
 
-#include "controller/unit_state.h"
+#include "core/unit/unit_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "presets/xtea.h"
+#include "core/presets/xtea.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "controller/usb_ids.h"
+#include "core/unit/usb_ids.h"
 #include "unit_fixture.h"
 
 namespace {

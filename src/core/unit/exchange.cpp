@@ -1,0 +1,116 @@
+// The request/reply exchange with the unit.
+#include "core/unit/exchange.h"
+
+#include <cstring>
+
+#include "core/unit/commands.h"
+#include "core/unit/error.h"
+#include "core/unit/hid_link.h"
+#include "core/util/translation.h"
+
+namespace {
+
+// hidapi on hidraw reports "Success" when no system call failed, as after a timeout: as it
+// stands, or in the user's language where it comes from the C library.
+bool SaysNothing(const std::string& text)
+{
+    return text.empty() || text == "Success" || text == std::strerror(0);
+}
+
+// Drops the late reply to a request that timed out, if it comes before its deadline, and
+// then every reply already waiting. Stops at an error: the exchange that follows reports it.
+void DiscardStaleReplies(DeviceChannel& channel)
+{
+    using Clock = std::chrono::steady_clock;
+    InputReport discarded{};
+    const Clock::time_point now = Clock::now();
+    if (now < channel.lateReplyUntil) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(channel.lateReplyUntil - now);
+        ReadReply(channel.device, discarded, static_cast<int>(left.count()));
+    }
+    channel.lateReplyUntil = Clock::time_point{};
+    while (ReadReply(channel.device, discarded, 0) > 0) {
+    }
+}
+
+// Whether `reply` can be the answer to `request` as far as its shape tells: a read-parameter
+// reply echoes the command and the sensor (not always the parameter: some units answer with
+// another one, which then reads as the default), a MIDI settings reply its command. A poll's
+// or a control change's reply has no shape of its own, so any reply may be theirs.
+bool CouldAnswer(const OutputReport& request, const InputReport& reply)
+{
+    const uint8_t command = request[1];
+    if (command == CMD_READ_PARAMETER)
+        return reply[0] == CMD_READ_PARAMETER && reply[1] == request[2];
+    const bool readsMidiSettings = command == CMD_QUERY && request[3] == CC_FUNCTION;
+    if (readsMidiSettings)
+        return reply[0] == CMD_QUERY;
+    return true;
+}
+
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+}  // namespace
+
+ExchangeResult Exchange(DeviceChannel& channel, const OutputReport& report, InputReport& reply, int timeoutMs)
+{
+    ExchangeResult result;
+    if (!channel.device) {  // hidapi would dereference it
+        result.failedAt = ExchangeResult::Stage::Write;
+        result.count = -1;
+        return result;
+    }
+    DiscardStaleReplies(channel);
+    const int written = WriteReport(channel.device, report);
+    if (written != static_cast<int>(OUTPUT_REPORT_SIZE)) {
+        result.failedAt = ExchangeResult::Stage::Write;
+        result.count = written;
+        return result;
+    }
+    // A reply that cannot be this request's is one that came later than its own request
+    // could wait for, even counting the grace above: dropped, and the wait goes on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int read = ReadReply(channel.device, reply, timeoutMs);
+    while (read == static_cast<int>(INPUT_REPORT_SIZE) && !CouldAnswer(report, reply)) {
+        const int left = MillisecondsUntil(deadline);
+        read = left > 0 ? ReadReply(channel.device, reply, left) : 0;
+    }
+    if (read == 0)  // timed out: the reply may yet come, within one more timeout
+        channel.lateReplyUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (read != static_cast<int>(INPUT_REPORT_SIZE)) {
+        result.failedAt = ExchangeResult::Stage::Read;
+        result.count = read;
+    }
+    return result;
+}
+
+std::string FailureMessage(hid_device* device, const ExchangeResult& result, int timeoutMs)
+{
+    const std::string text = LastErrorText(device);
+    if (!SaysNothing(text))
+        return text;
+    if (result.failedAt == ExchangeResult::Stage::Write)
+        return Translate("write to controller failed");
+    if (result.count > 0)
+        return Translate("short reply from controller");
+    return FormatText(Translate("no reply within %d ms"), timeoutMs);
+}
+
+void ExchangeOrThrow(DeviceChannel& channel, const OutputReport& report, InputReport& reply, int timeoutMs)
+{
+    const ExchangeResult result = Exchange(channel, report, reply, timeoutMs);
+    if (!result.Ok())
+        throw Error(FailureMessage(channel.device, result, timeoutMs));
+}
+
+void SendControlTo(DeviceChannel& channel, uint8_t status, uint8_t controller, uint8_t value)
+{
+    if (!channel.device)
+        throw Error(Translate("No controllers found"));
+    InputReport reply{};
+    ExchangeOrThrow(channel, ControlChangeReport(status, controller, value), reply, CONTROL_REPLY_TIMEOUT_MS);
+}

@@ -1,0 +1,66 @@
+// The Edit menu: undo and redo over the window's edit history, and going back to the
+// settings stored in the unit. Each step goes through the paths a user's edit takes: the
+// controls and the curve follow, the upload comes 250 ms later, "Make permanent" is enabled.
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/slider.h>
+#include <wx/translation.h>
+#include <wx/utils.h>
+
+#include "ui/frame/frame_tables.h"
+#include "ui/frame/ids.h"
+#include "ui/editing/edit_state.h"
+#include "ui/frame/main_frame.h"
+#include "ui/sensor_page/sensor_page.h"
+
+wxMenu* MidiMainFrame::BuildEditMenu()
+{
+    auto* editMenu = new wxMenu;
+    // The history labels both items with the step they concern ("Undo Bending").
+    // (Those labels are the toolkit's own, translated by its catalog.)
+    editMenu->Append(wxID_UNDO, _("&Undo") + "\tCtrl+Z", _("Undo the last change"));
+    editMenu->Append(wxID_REDO, _("&Redo") + "\tCtrl+Shift+Z", _("Redo the last change undone"));
+    editMenu->AppendSeparator();
+    editMenu->Append(ID_REVERT_TO_STORED, _("Re&vert to stored settings"),
+                     _("Set every control to the settings stored in the unit"));
+    editMenu->AppendSubMenu(BuildCurveShapeMenu(), _("Curve &shape"), _("Start the curve from a named shape"));
+    edits->History().AttachMenu(editMenu);
+
+    // Ctrl+Y redoes too, as in many editors; a menu item shows one shortcut only.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetModifiers() == wxMOD_CONTROL && event.GetKeyCode() == 'Y' && edits->History().CanRedo()) {
+            edits->History().Redo();
+            return;
+        }
+        event.Skip();
+    });
+    return editMenu;
+}
+
+void MidiMainFrame::ShowEditValues(const SensorArray& values)
+{
+    sensorPage->ShowValues(values);
+    ValuesEdited();
+    edits->StepShown();
+}
+
+void MidiMainFrame::OnUndo(wxCommandEvent&) { edits->History().Undo(); }
+
+void MidiMainFrame::OnRedo(wxCommandEvent&) { edits->History().Redo(); }
+
+void MidiMainFrame::OnRevertToStored(wxCommandEvent&)
+{
+    if (!edits->DiffersFromStored())
+        return;
+    sensorPage->ShowValues(*edits->StoredInUnit());
+    ValuesEdited();
+    edits->RecordStep(wxGetTranslation(REVERT_TO_STORED_STEP));
+}
+
+void MidiMainFrame::OnUpdateRevertToStored(wxUpdateUIEvent& event) { event.Enable(edits->DiffersFromStored()); }
+
+void MidiMainFrame::OnSliderReleased(wxScrollEvent& event)
+{
+    edits->EndBurst();  // the next drag is a step of its own
+    event.Skip();
+}

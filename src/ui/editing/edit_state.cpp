@@ -1,0 +1,108 @@
+// The window's values, their history and the title that follows them.
+#include "ui/editing/edit_state.h"
+
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include "ui/frame/frame_tables.h"
+#include "ui/frame/ids.h"
+
+const char BASE_TITLE[] = "Brannick MIDI Pedal Controller";
+
+namespace {
+
+// Whether the sliders of the sensors the window handles agree.
+bool SameParameters(const SensorArray& a, const SensorArray& b)
+{
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        if (a[s].active && a[s].parameters != b[s].parameters)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+EditState::EditState(ShowStep showStep, SetTitle setTitle)
+    : history(
+          [this, showStep = std::move(showStep)](const SensorArray& shown, const TitleState& shownStepTitle) {
+              stepTitle = shownStepTitle;
+              showStep(shown);
+          },
+          EDIT_HISTORY_STEPS),
+      burstTimer(this, ID_BURST_TIMER), setTitle(std::move(setTitle))
+{
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        values[s] = DefaultSensorSettings(s);
+    Bind(wxEVT_TIMER, &EditState::OnBurstTimer, this, ID_BURST_TIMER);
+}
+
+void EditState::RecordStep(const wxString& name, int burstKey)
+{
+    history.Record(name, shownValues, values, shownTitle, title, burstKey);
+    shownValues = values;
+    shownTitle = title;
+    if (burstKey != 0)
+        burstTimer.StartOnce(EDIT_BURST_MS);
+}
+
+void EditState::ValuesReplaced()
+{
+    history.EndBurst();
+    shownValues = values;
+}
+
+void EditState::StepShown()
+{
+    shownValues = values;
+    title = stepTitle;
+    shownTitle = title;
+    // Back at the sliders of the preset the title names, the mark goes; away from them it
+    // comes, as after any slider movement.
+    if (title.namesPreset) {
+        modified = !SameParameters(values, title.presetValues);
+        setTitle(modified ? title.presetTitle + MODIFIED_MARK : title.presetTitle);
+    } else {
+        modified = false;
+        setTitle(BASE_TITLE);
+    }
+}
+
+void EditState::Edited()
+{
+    ownValues = true;
+    // A title that names a preset gets one modification mark; the bare title never does.
+    if (title.namesPreset && !modified) {
+        modified = true;
+        setTitle(title.presetTitle + MODIFIED_MARK);
+    }
+}
+
+void EditState::ShowBaseTitle()
+{
+    setTitle(BASE_TITLE);
+    title = TitleState{};
+    modified = false;
+}
+
+void EditState::ShowPresetName(const wxString& path)
+{
+    // Replaces any modification mark.
+    title.namesPreset = true;
+    title.presetTitle = wxString(BASE_TITLE) + " - " + wxFileName(path).GetName();
+    title.presetValues = values;
+    setTitle(title.presetTitle);
+    modified = false;
+    history.RetitleCurrent(title);
+    shownTitle = title;
+}
+
+bool EditState::DiffersFromStored() const { return storedInUnit && AnyStoredFieldDiffers(values, *storedInUnit); }
+
+void EditState::OnBurstTimer(wxTimerEvent&)
+{
+    // A drag lasts while the button is held, however long the thumb rests.
+    if (wxGetMouseState().LeftIsDown())
+        burstTimer.StartOnce(EDIT_BURST_MS);
+    else
+        history.EndBurst();
+}

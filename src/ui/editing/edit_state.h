@@ -1,0 +1,79 @@
+#pragma once
+// What the window's values are and where they came from: the settings records, the undo
+// history with its bursts, the preset the title names and whether they were changed since,
+// and what the unit reported as stored. It decides the title; the window shows the rest.
+
+#include <functional>
+#include <optional>
+
+#include <wx/event.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+
+#include "core/unit/sensor_settings.h"
+#include "ui/editing/edit_history.h"
+
+extern const char BASE_TITLE[];
+
+class EditState final : public wxEvtHandler {
+public:
+    using SetTitle = std::function<void(const wxString& title)>;
+    using ShowStep = std::function<void(const SensorArray& values)>;
+
+    // `showStep` puts values from the history on the window as an edit of the user's would,
+    // and then calls StepShown; `setTitle` sets the window's title.
+    EditState(ShowStep showStep, SetTitle setTitle);
+
+    SensorArray& Values() { return values; }
+    const SensorArray& Values() const { return values; }
+    EditHistory& History() { return history; }
+
+    // Records the change the values now hold as a step named `name`; with a burst key (the
+    // slider's identifier) the step grows with further changes of that control.
+    void RecordStep(const wxString& name, int burstKey = 0);
+    // The values changed without a step of their own (a read-back of the unit).
+    void ValuesReplaced();
+    // A step of the history is shown: the title is the one of that step, and its mark
+    // follows whether the values are back at the preset's.
+    void StepShown();
+    // The user changed the values: they are the window's own, and a title that names a
+    // preset gets its modification mark.
+    void Edited();
+    // The end of a burst: the next change starts a step of its own.
+    void EndBurst() { history.EndBurst(); }
+
+    // Edited or loaded since the unit's stored settings were read.
+    bool OwnValues() const { return ownValues; }
+    void ValuesReadFromUnit() { ownValues = false; }
+
+    // The title names no preset: the next step recorded goes from the title before to this.
+    void ShowBaseTitle();
+    // The title names the preset at `path`; the values are the preset's, at the step shown
+    // last, which keeps that title for undo and redo.
+    void ShowPresetName(const wxString& path);
+    bool TitleNamesPreset() const { return title.namesPreset; }
+
+    // What the unit reported as stored: its last read-back or the verified make-permanent.
+    const std::optional<SensorArray>& StoredInUnit() const { return storedInUnit; }
+    void SetStoredInUnit(const SensorArray& stored) { storedInUnit = stored; }
+    // Whether a stored field of the values differs from what the unit stores.
+    bool DiffersFromStored() const;
+
+private:
+    void OnBurstTimer(wxTimerEvent& event);
+
+    SensorArray values{};
+    // Undo and redo. `shownValues` are the values as of the newest change the history knows
+    // of: the next step's values before it.
+    EditHistory history;
+    SensorArray shownValues{};
+    wxTimer burstTimer;  // ends a burst of changes of one slider a second after the last
+    std::optional<SensorArray> storedInUnit;
+
+    SetTitle setTitle;
+    TitleState title;       // what the title says now
+    TitleState shownTitle;  // the title as of the newest change the history knows of
+    TitleState stepTitle;   // the title of the step the history is showing
+    bool modified = false;  // edited since the preset in the title was loaded or saved
+    bool ownValues = false;
+};

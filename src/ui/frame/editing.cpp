@@ -1,0 +1,158 @@
+// Handlers behind the window's own controls and menu items: edits schedule an upload;
+// closing hides the window and ends the unit's supervision.
+#include <wx/button.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/slider.h>
+#include <wx/translation.h>
+
+#include "ui/frame/frame_tables.h"
+#include "ui/frame/ids.h"
+#include "ui/dialogs/calibration_dialog.h"
+#include "ui/editing/edit_state.h"
+#include "ui/frame/main_frame.h"
+#include "ui/sensor_page/sensor_page.h"
+#include "ui/gtk/window_activation.h"
+
+namespace {
+
+// The label of the list with this identifier, naming its step in the edit history.
+const char* ListLabel(int id)
+{
+    for (int s = 0; s < SENSOR_COUNT; ++s) {
+        const int sensor0Id = id - SENSOR_ID_STRIDE * s;
+        switch (sensor0Id) {
+        case ID_MIDI_CHANNEL: return MIDI_CHANNEL_LABEL;
+        case ID_MIDI_MESSAGE: return MIDI_MESSAGE_LABEL;
+        case ID_MIDI_CC: return MIDI_CC_LABEL;
+        case ID_JACK_POLARITY: return JACK_POLARITY_LABEL;
+        default: break;
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+void MidiMainFrame::OnSliderChanged(wxCommandEvent& event)
+{
+    sensorPage->ShowSliderStatus(event.GetId());
+    ValuesEdited();
+    // A drag or a burst of keys on one slider is one step: the slider is the burst's key.
+    int s = 0;
+    int k = 0;
+    if (SensorPage::SliderOf(event.GetId(), s, k))
+        edits->RecordStep(wxGetTranslation(PARAMETER_LABELS[k]), event.GetId());
+}
+
+void MidiMainFrame::ValuesEdited()
+{
+    UpdateCurves();
+    supervisor->ScheduleUpload();
+    makePermanentButton->Enable();
+    edits->Edited();
+}
+
+void MidiMainFrame::OnListSelected(wxCommandEvent& event)
+{
+    if (sensorPage->TakeListChoices()) {
+        supervisor->ScheduleUpload();
+        makePermanentButton->Enable();
+        edits->Edited();
+        edits->RecordStep(wxGetTranslation(ListLabel(event.GetId())));
+    }
+    sensorPage->RefreshHelp(edits->StoredInUnit());  // the entry the list shows now, taken or put back
+}
+
+void MidiMainFrame::OnUpdateMidiCcList(wxUpdateUIEvent& event)
+{
+    const SensorSettings& sensor = edits->Values()[0];
+    if (event.GetId() == ID_MIDI_CC)
+        event.Enable(sensor.active && sensor.midiMessage == 0);
+}
+
+void MidiMainFrame::OnResetSensitivity(wxCommandEvent& event)
+{
+    const int sensor = (event.GetId() - ID_RESET_SENSITIVITY) / SENSOR_ID_STRIDE;
+    if (sensor < 0 || sensor >= SENSOR_COUNT)
+        return;
+    sensorPage->ResetSensitivity(sensor);
+    ValuesEdited();
+    edits->RecordStep(wxGetTranslation(RESET_SENSITIVITY_STEP));
+}
+
+// A close the user may still cancel: the unit may run settings it does not store.
+void MidiMainFrame::OnMenuExit(wxCommandEvent&) { Close(); }
+
+void MidiMainFrame::OnCloseWindow(wxCloseEvent& event)
+{
+    // The dialog's modal loop runs inside OnCalibrate: end it there, and close once the
+    // unit has been given its configuration back.
+    if (calibrationDialog) {
+        closeAfterCalibration = true;
+        calibrationDialog->EndModal(wxID_CANCEL);
+        return;
+    }
+    // Asked once; a close that cannot wait (a signal, the session ending) is not asked.
+    if (event.CanVeto() && !unstoredSettled && UnitRunsUnstoredSettings()) {
+        switch (DecideOnUnstoredSettings()) {
+        case UnstoredAnswer::cancel:
+            event.Veto();
+            return;
+        case UnstoredAnswer::store:
+            // The window stays while the unit stores, and stays open when it did not.
+            event.Veto();
+            StorePermanently([this](bool stored) {
+                if (stored) {
+                    unstoredSettled = true;
+                    Close();
+                }
+            });
+            return;
+        case UnstoredAnswer::leave:
+            break;
+        }
+    }
+    // Gone from the screen at once; the process ends once the last upload has reached the
+    // unit, however slow it is. Nothing the unit answers meanwhile acts on the window.
+    Hide();
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    supervisor->Shutdown([this] { Destroy(); });
+}
+
+void MidiMainFrame::OnToggleAlwaysOnTop(wxCommandEvent&)
+{
+    if (OnWayland())
+        return;  // the item is disabled there; its accelerator must not pretend either
+    const long style = GetWindowStyleFlag();
+    alwaysOnTop = !alwaysOnTop;
+    SetWindowStyleFlag(alwaysOnTop ? style | wxSTAY_ON_TOP : style & ~wxSTAY_ON_TOP);
+}
+
+void MidiMainFrame::OnUpdateAlwaysOnTop(wxUpdateUIEvent& event)
+{
+    // On Wayland the compositor alone keeps windows above others, and offers a client no way
+    // to ask: the item is there, disabled, and its help says why rather than doing nothing.
+    if (!OnWayland()) {
+        event.Check(alwaysOnTop);
+        return;
+    }
+    event.Enable(false);
+    event.Check(false);
+    wxMenuItem* item = GetMenuBar() ? GetMenuBar()->FindItem(ID_ALWAYS_ON_TOP) : nullptr;
+    const wxString why = _("Not available on Wayland: the desktop alone decides which windows stay on top");
+    if (item && item->GetHelp() != why)
+        item->SetHelp(why);
+}
+
+void MidiMainFrame::OnAbout(wxCommandEvent&)
+{
+    const wxString version = wxString::Format(wxGetTranslation(PRODUCT_VERSION_FORMAT), PRODUCT_NAME, PRODUCT_VERSION);
+    const wxString copyright = wxString::Format(wxGetTranslation(COPYRIGHT_FORMAT), COPYRIGHT_YEAR, COPYRIGHT_HOLDER);
+    // TRANSLATORS: the About box's title, with the program's name.
+    wxMessageDialog about(this, version + "\n" + copyright, wxString::Format(_("About %s"), BASE_TITLE),
+                          wxOK | wxICON_INFORMATION);
+    about.ShowModal();
+}

@@ -1,0 +1,89 @@
+#include "ui/presets/file_chooser.h"
+
+#include <glib-object.h>
+
+#include <wx/display.h>
+#include <wx/filedlg.h>
+#include <wx/toplevel.h>
+
+#include "ui/gtk/gtk_function.h"
+
+namespace {
+
+// GDK 3's GdkGeometry, and the flag that makes its greatest size count.
+struct GdkGeometry {
+    int minWidth, minHeight, maxWidth, maxHeight;
+    int baseWidth, baseHeight, widthIncrement, heightIncrement;
+    double minAspect, maxAspect;
+    int gravity;
+};
+constexpr int GDK_HINT_MAX_SIZE = 1 << 2;
+
+using WindowGetSize = void(void*, int*, int*);
+using WindowSetGeometryHints = void(void*, void*, GdkGeometry*, int);
+
+WindowGetSize* GtkWindowGetSize()
+{
+    static const auto function = GtkFunction<WindowGetSize>("gtk_window_get_size");
+    return function;
+}
+
+WindowSetGeometryHints* GtkWindowSetGeometryHints()
+{
+    static const auto function = GtkFunction<WindowSetGeometryHints>("gtk_window_set_geometry_hints");
+    return function;
+}
+
+// The room a window may take on `window`'s display: the display's work area, less the frame
+// the window manager puts around `window`'s top-level window (none without a window manager).
+wxSize RoomOnDisplayOf(wxWindow* window)
+{
+    const int display = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
+    wxSize room = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea().GetSize();
+    wxWindow* topLevel = window ? wxGetTopLevelParent(window) : nullptr;
+    if (topLevel && GtkWindowGetSize()) {
+        int width = 0, height = 0;
+        GtkWindowGetSize()(topLevel->GetHandle(), &width, &height);
+        room -= topLevel->GetSize() - wxSize(width, height);
+    }
+    return room;
+}
+
+// GTK sizes its file chooser from the font (1096 x 822 pixels with the default one) or from
+// the size the user last gave it, whatever the screen: on an 800 x 600 screen most of it,
+// its buttons too, lay off the screen, and the toolkit cannot size a native dialog. Once the
+// chooser is realized GTK has decided its size, and it is not yet on the screen: a larger one
+// is given the room as its greatest size, which GTK applies as it shows it, and then keeps
+// the chooser, centred over the window, on the screen. A chooser that fits is left alone.
+void KeepWithin(wxFileDialog& chooser, const wxSize& room)
+{
+    if (!GtkWindowGetSize() || !GtkWindowSetGeometryHints())
+        return;
+    const auto onRealize = +[](GObject* window, gpointer data) {
+        const wxSize& most = *static_cast<const wxSize*>(data);
+        int width = 0, height = 0;
+        GtkWindowGetSize()(window, &width, &height);
+        if (width <= most.x && height <= most.y)
+            return;
+        GdkGeometry limits{};
+        limits.maxWidth = most.x;
+        limits.maxHeight = most.y;
+        GtkWindowSetGeometryHints()(window, nullptr, &limits, GDK_HINT_MAX_SIZE);
+    };
+    const auto forget = +[](gpointer data, GClosure*) { delete static_cast<wxSize*>(data); };
+    g_signal_connect_data(chooser.GetHandle(), "realize", G_CALLBACK(onRealize), new wxSize(room), forget,
+                          G_CONNECT_AFTER);
+}
+
+}  // namespace
+
+wxString ChooseFile(wxWindow* window, const wxString& title, const wxString& folder, const wxString& name,
+                    const wxString& extension, const wxString& wildcard, long style)
+{
+    // As wxFileSelector makes it: no parent of its own (the toolkit gives it the top window),
+    // and the filter that holds the extension selected.
+    wxFileDialog chooser(nullptr, title, folder, name, wildcard, style);
+    chooser.SetFilterIndexFromExt(extension);
+    KeepWithin(chooser, RoomOnDisplayOf(window));
+    return chooser.ShowModal() == wxID_OK ? chooser.GetPath() : wxString();
+}

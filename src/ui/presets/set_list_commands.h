@@ -1,0 +1,44 @@
+#pragma once
+// File > Set list: Next preset and Previous preset (also Ctrl+Page Down and Ctrl+Page Up)
+// walk the set list (core/presets/set_list.h), loading each preset as Load Preset does and showing
+// "3/8 Chorus" in the status bar; Add current preset appends the preset the title names;
+// Edit set list opens the file in the user's text editor.
+
+#include <functional>
+
+#include <wx/string.h>
+
+class wxCommandEvent;
+class wxFrame;
+class wxKeyEvent;
+class wxMenu;
+class wxUpdateUIEvent;
+enum class SetListStep;
+
+class SetListCommands final {
+public:
+    using LoadPreset = std::function<bool(const wxString& path)>;
+    // The preset the title names, "" when it names none.
+    using NamedPreset = std::function<wxString()>;
+
+    // Appends the submenu to `fileMenu` and routes its commands and keys through `frame`.
+    SetListCommands(wxFrame& frame, wxMenu* fileMenu, LoadPreset load, NamedPreset namedPreset);
+    ~SetListCommands();
+    SetListCommands(const SetListCommands&) = delete;
+    SetListCommands& operator=(const SetListCommands&) = delete;
+
+    // Loads the next or previous preset; false when nothing was loaded (an end of the list,
+    // an empty list, a preset that could not be read: the position then stays).
+    bool Step(SetListStep step);
+
+private:
+    void OnStep(wxCommandEvent& event);
+    void OnAdd(wxCommandEvent& event);
+    void OnUpdateAdd(wxUpdateUIEvent& event);
+    void OnEdit(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+
+    wxFrame& frame;
+    LoadPreset load;
+    NamedPreset namedPreset;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// Validators that bind the sensor page's lists to the fields of the settings record.
+
+#include <wx/valgen.h>
+
+#include "core/unit/sensor_settings.h"
+
+// Moves a list's selection index to and from an int field. A field value the list has
+// no entry for shows as no selection, and a list with no selection leaves its field as
+// it is, so a value nobody chose is never written back.
+class ListIndexValidator : public wxGenericValidator {
+public:
+    explicit ListIndexValidator(int* field);
+    ListIndexValidator(const ListIndexValidator& other) = default;
+
+    wxObject* Clone() const override;
+    bool TransferToWindow() override;
+    bool TransferFromWindow() override;
+};
+
+// Binds a MIDI assignment list and refuses choices that two active sensors would share.
+class wxMidiValidator final : public ListIndexValidator {
+public:
+    // `field` is one of the records in `all`, against whose other sensors a choice is checked.
+    wxMidiValidator(int* field, const SensorArray* all);
+    wxMidiValidator(const wxMidiValidator& other) = default;
+
+    wxObject* Clone() const override;
+    bool Validate(wxWindow* parent) override;
+
+private:
+    const SensorArray* all;
+
+    wxDECLARE_CLASS(wxMidiValidator);
+};

@@ -1,0 +1,320 @@
+// The sensor pages: their controls, bound to the settings records, and the help on them.
+#include "ui/sensor_page/sensor_page.h"
+
+#include <algorithm>
+#include <functional>
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/gbsizer.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/stattext.h>
+#include <wx/translation.h>
+
+#include "core/curve/parameter_meaning.h"
+#include "ui/sensor_page/control_help.h"
+#include "ui/sensor_page/controller_names.h"
+#include "ui/sensor_page/drop_down.h"
+#include "ui/frame/frame_tables.h"
+#include "ui/frame/ids.h"
+#include "ui/sensor_page/midi_validator.h"
+#include "ui/frame/wheel_scrolls_column.h"
+
+namespace {
+
+const wxSize CONTROL_SIZE(CONTROL_WIDTH, -1);
+
+constexpr int LIST_IDS[] = {ID_MIDI_CHANNEL, ID_MIDI_MESSAGE, ID_MIDI_CC, ID_JACK_POLARITY};
+
+wxArrayString ChannelEntries()
+{
+    wxArrayString entries;
+    for (int n = 1; n <= MIDI_CHANNEL_COUNT; ++n)
+        entries.Add(wxString::Format("%d", n));
+    return entries;
+}
+
+wxArrayString ControllerEntries()
+{
+    wxArrayString entries;
+    for (int n = 0; n < MIDI_CONTROLLER_COUNT; ++n) {
+        wxString entry = wxString::Format("%d", n);
+        if (const char* name = ControllerNameOf(n))
+            entry += ControllerNamePadding(n) + ("[" + wxGetTranslation(name) + "]");
+        entries.Add(entry);
+    }
+    return entries;
+}
+
+template <std::size_t N>
+wxArrayString Entries(const std::array<const char*, N>& labels)
+{
+    wxArrayString entries;
+    for (const char* label : labels)
+        entries.Add(wxGetTranslation(label));
+    return entries;
+}
+
+// Moves a slider with the notification a drag gives, so that an upload follows as after
+// any edit.
+void MoveSlider(wxSlider* slider, int value)
+{
+    value = std::clamp(value, slider->GetMin(), slider->GetMax());
+    if (value == slider->GetValue())
+        return;
+    slider->SetValue(value);
+    wxCommandEvent moved(wxEVT_SLIDER, slider->GetId());
+    moved.SetEventObject(slider);
+    moved.SetInt(value);
+    slider->HandleWindowEvent(moved);
+}
+
+// Up and Page Up increase a slider's value and Down and Page Down decrease it, as Right
+// and Left do and as GTK's own sliders have it; the toolkit's horizontal slider on GTK moves
+// the other way on the vertical keys. The value changes with the slider notification a
+// drag gives, so an upload follows like after any edit.
+void OnSliderKey(wxSlider* slider, wxKeyEvent& event)
+{
+    int step = 0;
+    switch (event.GetKeyCode()) {
+    case WXK_UP:
+    case WXK_NUMPAD_UP: step = slider->GetLineSize(); break;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN: step = -slider->GetLineSize(); break;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP: step = slider->GetPageSize(); break;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN: step = -slider->GetPageSize(); break;
+    default: break;
+    }
+    if (step == 0 || event.HasAnyModifiers()) {
+        event.Skip();
+        return;
+    }
+    MoveSlider(slider, slider->GetValue() + step);
+}
+
+// Setting a tooltip's text anew rebuilds it in GTK: only when it changed.
+void SetToolTipText(wxWindow* window, const wxString& text)
+{
+    if (window && window->GetToolTipText() != text)
+        window->SetToolTip(text);
+}
+
+// The record's field a list shows, by the list's sensor-0 identifier; each is the entry's index.
+int ListField(const SensorSettings& record, int sensor0Id)
+{
+    switch (sensor0Id) {
+    case ID_MIDI_CHANNEL: return record.midiChannel;
+    case ID_MIDI_MESSAGE: return record.midiMessage;
+    case ID_MIDI_CC: return record.midiCC;
+    case ID_JACK_POLARITY: return record.jackPolarity;
+    default: return 0;
+    }
+}
+
+// The list's entry at `index`, or the number where the list has no such entry.
+wxString EntryText(const wxItemContainer& list, int index)
+{
+    if (index >= 0 && static_cast<unsigned>(index) < list.GetCount())
+        return list.GetString(static_cast<unsigned>(index));
+    return wxString::Format("%d", index);
+}
+
+}  // namespace
+
+SensorPage::SensorPage(wxNotebook* notebook, SensorArray& values, ShowStatus showStatus)
+    : notebook(notebook), values(values), showStatus(std::move(showStatus)), statusTimer(this, ID_STATUS_TIMER)
+{
+    Bind(wxEVT_TIMER, &SensorPage::OnStatusTimer, this, ID_STATUS_TIMER);
+    for (int s = 0; s < SENSOR_COUNT; ++s) {
+        pages[s] = new wxPanel(notebook, wxID_ANY);
+        notebook->AddPage(pages[s], wxGetTranslation(SENSOR_NAMES[s]), false, s);
+    }
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        Build(s);
+    LetTheWheelScrollTheColumn(notebook);
+}
+
+bool SensorPage::SliderOf(int id, int& sensor, int& parameter)
+{
+    for (int s = 0; s < SENSOR_COUNT; ++s) {
+        const int k = id - SensorControlId(ID_FIRST_SLIDER, s);
+        if (k >= 0 && k < PARAMETER_COUNT) {
+            sensor = s;
+            parameter = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SensorPage::Build(int s)
+{
+    wxPanel* page = pages[s];
+    auto* grid = new wxGridBagSizer(0, 0);
+    grid->SetEmptyCellSize(wxSize(SPACER, SPACER));
+
+    // Each label is created before its control, so that the tab order follows the rows.
+    auto addRow = [&](int row, const wxString& label, const std::function<wxWindow*()>& makeControl) {
+        // A gap after the label: the longest one (in German, in French) would touch its control.
+        grid->Add(new wxStaticText(page, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0),
+                  wxGBPosition(row, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL | wxRIGHT, SPACER);
+        grid->Add(makeControl(), wxGBPosition(row, 1), wxDefaultSpan, 0);
+    };
+
+    for (int k = 0; k < PARAMETER_COUNT; ++k) {
+        addRow(k, wxGetTranslation(PARAMETER_PAGE_LABELS[k]), [&] {
+            wxSlider* slider = new wxSlider(page, SensorControlId(ID_FIRST_SLIDER, s) + k,
+                                            values[s].parameters[k], 0, PARAMETER_MAX, wxDefaultPosition,
+                                            CONTROL_SIZE, wxSL_HORIZONTAL);
+            slider->Bind(wxEVT_KEY_DOWN, [slider](wxKeyEvent& event) { OnSliderKey(slider, event); });
+            return sliders[s][k] = slider;
+        });
+        // Hidden until View > Show values asks for the numbers.
+        auto* field = new wxSpinCtrl(page, SensorControlId(ID_FIRST_NUMBER_FIELD, s) + k, wxEmptyString,
+                                     wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS | wxTE_PROCESS_ENTER,
+                                     ShownMinimum(k), ShownMaximum(k), ShownValue(k, values[s].parameters[k]));
+        field->SetName(wxGetTranslation(PARAMETER_LABELS[k]));
+        field->Hide();
+        wxSlider* slider = sliders[s][k];
+        const auto typed = [slider, field, k](wxCommandEvent&) {
+            // Only a number that shows differently moves the slider: a position between two
+            // shown numbers stays where the drag left it.
+            if (field->GetValue() != ShownValue(k, slider->GetValue()))
+                MoveSlider(slider, PositionFor(k, field->GetValue()));
+        };
+        field->Bind(wxEVT_SPINCTRL, typed);
+        field->Bind(wxEVT_TEXT_ENTER, typed);
+        grid->Add(field, wxGBPosition(k, 2), wxDefaultSpan, wxALIGN_CENTER_VERTICAL | wxLEFT, SPACER / 2);
+        numberFields[s][k] = field;
+    }
+
+    grid->Add(new wxButton(page, SensorControlId(ID_RESET_SENSITIVITY, s), _("&Reset sensitivity"),
+                           wxDefaultPosition, CONTROL_SIZE),
+              wxGBPosition(9, 0), wxGBSpan(1, 2), wxEXPAND);
+
+    auto list = [&](int id, const wxArrayString& entries, const wxValidator& validator) {
+        return [&, id, entries]() -> wxWindow* {
+            // GTK's drop-down: one Tab stop, nothing that looks editable.
+            return CreateDropDown(page, SensorControlId(id, s), CONTROL_SIZE, entries, validator);
+        };
+    };
+    SensorSettings& record = values[s];
+    const wxMidiValidator channel(&record.midiChannel, &values), message(&record.midiMessage, &values),
+        cc(&record.midiCC, &values);
+    const ListIndexValidator polarity(&record.jackPolarity);
+    addRow(11, wxGetTranslation(MIDI_CHANNEL_PAGE_LABEL), list(ID_MIDI_CHANNEL, ChannelEntries(), channel));
+    addRow(12, wxGetTranslation(MIDI_MESSAGE_PAGE_LABEL), list(ID_MIDI_MESSAGE, Entries(MESSAGE_LABELS), message));
+    addRow(13, wxGetTranslation(MIDI_CC_PAGE_LABEL), list(ID_MIDI_CC, ControllerEntries(), cc));
+    addRow(14, wxGetTranslation(JACK_POLARITY_PAGE_LABEL), list(ID_JACK_POLARITY, Entries(JACK_POLARITY_LABELS), polarity));
+
+    page->SetSizerAndFit(grid);
+}
+
+void SensorPage::ReadSliders()
+{
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        for (int k = 0; k < PARAMETER_COUNT; ++k)
+            values[s].parameters[k] = sliders[s][k]->GetValue();
+}
+
+void SensorPage::ShowValues(const SensorArray& shown)
+{
+    for (int s = 0; s < SENSOR_COUNT; ++s) {
+        if (!values[s].active)
+            continue;
+        CopyStoredFields(shown[s], values[s]);
+        for (int k = 0; k < PARAMETER_COUNT; ++k)
+            sliders[s][k]->SetValue(values[s].parameters[k]);
+    }
+    ShowListValues();
+}
+
+void SensorPage::ShowRecords()
+{
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        for (int k = 0; k < PARAMETER_COUNT; ++k)
+            sliders[s][k]->SetValue(values[s].parameters[k]);
+    ShowListValues();
+}
+
+void SensorPage::ShowListValues()
+{
+    for (wxPanel* page : pages)
+        page->TransferDataToWindow();
+}
+
+bool SensorPage::TakeListChoices()
+{
+    for (wxPanel* page : pages) {
+        if (!page->Validate() || !page->TransferDataFromWindow()) {
+            ShowListValues();
+            return false;
+        }
+    }
+    return true;
+}
+
+void SensorPage::ResetSensitivity(int sensor)
+{
+    for (int k = 0; k < PARAMETER_COUNT; ++k)
+        sliders[sensor][k]->SetValue(DEFAULT_SENSITIVITY[k]);
+}
+
+void SensorPage::RefreshHelp(const std::optional<SensorArray>& storedValues)
+{
+    for (int s = 0; s < SENSOR_COUNT; ++s) {
+        // A control whose value the unit does not store says what it stores.
+        const SensorSettings* stored = storedValues && values[s].active ? &(*storedValues)[s] : nullptr;
+        for (int k = 0; k < PARAMETER_COUNT; ++k) {
+            if (!sliders[s][k])
+                continue;
+            const int value = sliders[s][k]->GetValue();
+            if (numberFields[s][k] && numberFields[s][k]->GetValue() != ShownValue(k, value))
+                numberFields[s][k]->SetValue(ShownValue(k, value));
+            wxString text = SliderToolTip(k, value);
+            if (stored && stored->parameters[k] != value)
+                text += "\n" + StoredInUnitLine(ParameterValueText(k, stored->parameters[k]));
+            SetToolTipText(sliders[s][k], text);
+        }
+        // Found as the common base of the list controls, whichever kind they are.
+        for (const int id : LIST_IDS) {
+            wxWindow* window = pages[s]->FindWindow(SensorControlId(id, s));
+            auto* list = dynamic_cast<wxItemContainer*>(window);
+            if (!list)
+                continue;
+            wxString text = ListToolTip(id, list->GetStringSelection());
+            if (stored && ListField(*stored, id) != ListField(values[s], id))
+                text += "\n" + StoredInUnitLine(EntryText(*list, ListField(*stored, id)));
+            SetToolTipText(window, text);
+        }
+    }
+}
+
+void SensorPage::ShowSliderStatus(int sliderId)
+{
+    int s = 0;
+    int k = 0;
+    if (!SliderOf(sliderId, s, k) || !sliders[s][k])
+        return;
+    showStatus(SliderStatusText(k, sliders[s][k]->GetValue()));
+    statusTimer.StartOnce(SLIDER_STATUS_MS);  // two seconds after the last movement
+}
+
+void SensorPage::OnStatusTimer(wxTimerEvent&) { showStatus(wxEmptyString); }
+
+void SensorPage::ShowNumberFields(bool shown)
+{
+    for (int s = 0; s < SENSOR_COUNT; ++s) {
+        for (wxSpinCtrl* field : numberFields[s])
+            if (field)
+                field->Show(shown);
+        pages[s]->Layout();
+        pages[s]->Fit();
+    }
+}
