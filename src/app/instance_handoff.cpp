@@ -20,7 +20,7 @@
 #include "core/util/runtime_dir.h"
 #include "ui/frame/main_frame.h"
 #include "ui/dialogs/modal_dialog_watch.h"
-#include "ui/gtk/window_activation.h"
+#include "ui/gtk/gtk_platform.h"
 #include "core/util/translation.h"
 
 namespace {

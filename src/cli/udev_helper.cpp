@@ -2,14 +2,13 @@
 // the window's "Allow access..." and brk-pedal udev-rule --install, which run it through
 // pkexec. It does one thing and takes nothing from its caller that could change what:
 // its one argument is the command "install-rule"; the rule's name, text and folder are
-// fixed; the udev rules are reloaded and the hidraw devices triggered so that a unit
-// already plugged in gets the rule's access at once.
+// fixed, and no variable of its environment moves them; the udev rules are reloaded and the
+// hidraw devices triggered so that a unit already plugged in gets the rule's access at once.
 //
-// BRK_UDEV_HELPER_RULES_DIR puts the rule into another folder, for the tests only. pkexec
-// starts the helper with an environment of its own making, so no caller can pass the
-// variable through it; and so that nothing depends on that alone, the helper refuses the
-// variable outright when pkexec started it (pkexec sets PKEXEC_UID). Whoever starts it
-// otherwise, with its own environment, is root already and could write the file anyway.
+// The folder is fixed when the helper is compiled. The tests build it a second time, never
+// installed, with the relative folder "rules" (brk-midi-pedal-udev-helper-for-tests, which
+// writes into the folder of that name where it is started); the installed helper knows
+// /etc/udev/rules.d alone.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +24,11 @@
 namespace {
 
 constexpr const char* PROGRAM = "brk-midi-pedal-udev-helper";
+#ifdef BRK_UDEV_HELPER_TEST_RULES_DIR
+constexpr const char* RULES_DIR = BRK_UDEV_HELPER_TEST_RULES_DIR;
+#else
 constexpr const char* RULES_DIR = "/etc/udev/rules.d";
-constexpr const char* TEST_RULES_DIR_VARIABLE = "BRK_UDEV_HELPER_RULES_DIR";
+#endif
 // Where udevadm is looked for when pkexec started the helper.
 constexpr const char* SAFE_PATH = "/usr/sbin:/usr/bin:/sbin:/bin";
 
@@ -59,21 +61,12 @@ int main(int argc, char** argv)
     if (argc != 2 || std::strcmp(argv[1], ACCESS_HELPER_COMMAND) != 0)
         return Refuse(std::string("usage: ") + PROGRAM + " " + ACCESS_HELPER_COMMAND);
 
-    const bool startedByPkexec = std::getenv("PKEXEC_UID") != nullptr;
-    std::string folder = RULES_DIR;
-    if (const char* redirected = std::getenv(TEST_RULES_DIR_VARIABLE)) {
-        if (startedByPkexec)
-            return Refuse(std::string(TEST_RULES_DIR_VARIABLE) + " is for the tests and refused under pkexec");
-        if (redirected[0] != '/')
-            return Refuse(std::string(TEST_RULES_DIR_VARIABLE) + " must be an absolute path");
-        folder = redirected;
-    }
-    if (startedByPkexec)
+    if (std::getenv("PKEXEC_UID") != nullptr)
         setenv("PATH", SAFE_PATH, 1);
     umask(022);
 
     std::string error;
-    if (!WriteRuleFile(folder, UDEV_RULE_FILE_NAME, UDEV_RULE_TEXT, error)) {
+    if (!WriteRuleFile(RULES_DIR, UDEV_RULE_FILE_NAME, UDEV_RULE_TEXT, error)) {
         std::fprintf(stderr, "%s: %s\n", PROGRAM, error.c_str());
         return Exit(AccessHelperStatus::Failed);
     }

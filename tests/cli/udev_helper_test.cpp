@@ -1,6 +1,8 @@
 // The helper that installs the udev rule with root's rights, run as pkexec would run it,
 // and brk-pedal udev-rule --install, which runs it through pkexec. pkexec and udevadm are
-// stand-ins that record their arguments; the rule goes into a folder of the test's own.
+// stand-ins that record their arguments; the helper built for the tests puts the rule into
+// a folder of the test's own, and the installed one, whatever its environment, into
+// /etc/udev/rules.d, which a private mount namespace lays over a folder of the test's own.
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,9 +29,10 @@ struct HelperRun {
     std::string err;
 };
 
-HelperRun RunHelper(const std::vector<std::string>& args, const std::map<std::string, std::string>& env)
+HelperRun RunAndRead(const std::string& program, const std::vector<std::string>& args,
+                     const std::map<std::string, std::string>& env)
 {
-    const SpawnedProgram child = SpawnWithPipes(BRK_UDEV_HELPER_EXECUTABLE, args, env);
+    const SpawnedProgram child = SpawnWithPipes(program, args, env);
     HelperRun run;
     pollfd fds[2] = {{child.outFd, POLLIN, 0}, {child.errFd, POLLIN, 0}};
     std::string* targets[2] = {&run.out, &run.err};
@@ -62,7 +65,7 @@ protected:
         std::map<std::string, std::string> env = stubs.Environment();
         for (const auto& [name, value] : extra)
             env[name] = value;
-        return RunHelper(args, env);
+        return RunAndRead(stubs.Helper(), args, env);
     }
 
     std::string RulePath() const
@@ -110,25 +113,21 @@ TEST_F(UdevHelperTest, InstallRuleWritesTheRuleBrkPedalPrintsAndAppliesIt)
     EXPECT_EQ(ReadFile(outside), "not a rule\n");
 }
 
-// Anything but its one command, or the test's folder when pkexec started it, is refused
-// before anything is written or run.
-TEST_F(UdevHelperTest, RefusesEveryOtherArgumentAndTheTestFolderUnderPkexec)
+// Anything but its one command is refused before anything is written or run.
+TEST_F(UdevHelperTest, RefusesEveryOtherArgument)
 {
     const struct {
         const char* name;
         std::vector<std::string> args;
-        std::map<std::string, std::string> env;
     } cases[] = {
-        {"no command", {}, {}},
-        {"another command", {"install"}, {}},
-        {"an argument more", {ACCESS_HELPER_COMMAND, "/tmp/evil.rules"}, {}},
-        {"an option", {"--rules-dir=/tmp", ACCESS_HELPER_COMMAND}, {}},
-        {"started by pkexec", {ACCESS_HELPER_COMMAND}, {{"PKEXEC_UID", "1000"}}},
-        {"a relative folder", {ACCESS_HELPER_COMMAND}, {{"BRK_UDEV_HELPER_RULES_DIR", "rules"}}},
+        {"no command", {}},
+        {"another command", {"install"}},
+        {"an argument more", {ACCESS_HELPER_COMMAND, "/tmp/evil.rules"}},
+        {"an option", {"--rules-dir=/tmp", ACCESS_HELPER_COMMAND}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const HelperRun run = Run(c.args, c.env);
+        const HelperRun run = Run(c.args);
         EXPECT_EQ(run.status, static_cast<int>(AccessHelperStatus::Usage));
         EXPECT_NE(run.err, "");
         EXPECT_EQ(stubs.WrittenRule(), "");
@@ -148,17 +147,49 @@ TEST_F(UdevHelperTest, FailsOnAFolderOthersMayWriteToAndOnAFailingUdevadm)
     EXPECT_EQ(stubs.WrittenRule(), "");
     chmod(stubs.RulesFolder().c_str(), 0755);
 
-    const std::string linked = stubs.folder + "/linked-rules";
-    fs::create_directory_symlink(stubs.RulesFolder(), linked);
-    run = Run({ACCESS_HELPER_COMMAND}, {{"BRK_UDEV_HELPER_RULES_DIR", linked}});
+    const std::string linkedTo = stubs.folder + "/linked-rules";
+    fs::rename(stubs.RulesFolder(), linkedTo);
+    fs::create_directory_symlink(linkedTo, stubs.RulesFolder());
+    run = Run({ACCESS_HELPER_COMMAND});
     EXPECT_EQ(run.status, static_cast<int>(AccessHelperStatus::Failed));
     EXPECT_EQ(stubs.WrittenRule(), "");
+    fs::remove(stubs.RulesFolder());
+    fs::rename(linkedTo, stubs.RulesFolder());
 
     stubs.EndUdevadmWith(1);
     run = Run({ACCESS_HELPER_COMMAND});
     EXPECT_EQ(run.status, static_cast<int>(AccessHelperStatus::Failed));
     EXPECT_EQ(run.err, "brk-midi-pedal-udev-helper: udevadm control --reload-rules failed with exit status 1\n");
     EXPECT_EQ(stubs.UdevadmCalls(), std::vector<std::string>{UDEVADM_CALLS[0]});
+}
+
+// The installed helper has no folder but /etc/udev/rules.d, and no variable moves it (the
+// tests' own build once took its folder from BRK_UDEV_HELPER_RULES_DIR). It runs in a mount
+// namespace of its own where /etc is overlaid with a folder of the test's, so that what it
+// writes there lands in the test's folder and the machine's /etc is never touched.
+TEST_F(UdevHelperTest, TheInstalledHelperWritesIntoTheSystemsRulesFolderWhateverItsEnvironment)
+{
+    const std::string upper = stubs.folder + "/etc-upper";
+    const std::string work = stubs.folder + "/etc-work";
+    fs::create_directory(upper);
+    fs::create_directory(work);
+    std::map<std::string, std::string> env = stubs.Environment();
+    env["BRK_UDEV_HELPER_RULES_DIR"] = stubs.RulesFolder();
+    // Nothing runs unless the overlay is in place (sh -e).
+    const std::string script = "mount -t overlay overlay -o lowerdir=/etc,upperdir='" + upper + "',workdir='" + work +
+                               "' /etc\n"
+                               "mkdir -p /etc/udev/rules.d\n"
+                               "exec '" BRK_UDEV_HELPER_EXECUTABLE "' \"$@\"\n";
+    const HelperRun run = RunAndRead("/usr/bin/unshare",
+                                     {"--mount", "--propagation", "private", "/bin/sh", "-ec", script, "sh",
+                                      ACCESS_HELPER_COMMAND},
+                                     env);
+    ASSERT_EQ(run.status, static_cast<int>(AccessHelperStatus::Installed)) << run.err;
+    const std::string written = upper + "/udev/rules.d/" + fs::path(BRK_UDEV_RULE_FILE).filename().string();
+    EXPECT_EQ(ReadFile(written), ReadFile(BRK_UDEV_RULE_FILE));
+    EXPECT_EQ(fs::status(written).permissions(), fs::perms(0644));
+    EXPECT_EQ(stubs.WrittenRule(), "");
+    EXPECT_EQ(stubs.UdevadmCalls(), UDEVADM_CALLS);
 }
 
 class UdevRuleInstallTest : public PedalTest {

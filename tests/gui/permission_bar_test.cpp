@@ -2,6 +2,8 @@
 // window, the helper run through pkexec (a stand-in that records its arguments, with
 // udevadm's), the rule written, the unit connecting without a replug; and Pedal > Unit
 // information... with two units attached.
+#include <dlfcn.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -16,7 +18,6 @@
 #include "controller_fixture.h"
 #include "support/access_stubs.h"
 #include "ui/frame/frame_tables.h"
-#include "ui/gtk/gtk_function.h"
 #include "ui/dialogs/permission_bar.h"
 #include "ui/dialogs/unit_information_dialog.h"
 #include "ui/unit/unit_log_lines.h"
@@ -69,7 +70,8 @@ protected:
     // Presses "Allow access..." through GTK's own bar, as a click does.
     void PressAllowAccess() const
     {
-        static const auto respond = GtkFunction<void(void*, int)>("gtk_info_bar_response");
+        using Respond = void(void*, int);
+        static const auto respond = reinterpret_cast<Respond*>(dlsym(RTLD_DEFAULT, "gtk_info_bar_response"));
         ASSERT_NE(respond, nullptr);
         respond(Bar()->GetHandle(), ALLOW_ACCESS_BUTTON_ID);
     }

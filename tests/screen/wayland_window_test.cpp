@@ -17,7 +17,7 @@
 #include "app/instance_handoff.h"
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
-#include "ui/gtk/window_activation.h"
+#include "ui/gtk/gtk_platform.h"
 #include "core/util/lock_file.h"
 #include "virtual_pedal.h"
 

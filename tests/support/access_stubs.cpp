@@ -1,4 +1,4 @@
-// The pkexec and udevadm stand-ins as small shell scripts.
+// The pkexec and udevadm stand-ins, and the helper's launcher, as small shell scripts.
 #include "support/access_stubs.h"
 
 #include <cstdlib>
@@ -73,7 +73,10 @@ AccessStubs::AccessStubs(const std::string& controlFile)
                     AccessHelperPath() +
                     "' ] || exit 127\n"
                     "shift\n"
-                    "exec '" BRK_UDEV_HELPER_EXECUTABLE "' \"$@\"\n");
+                    "exec '" +
+                    Helper() + "' \"$@\"\n");
+    // The helper built for the tests writes into "rules" where it is started.
+    WriteScript(Helper(), "#!/bin/sh\ncd '" + folder + "' || exit 125\nexec '" BRK_UDEV_HELPER_FOR_TESTS "' \"$@\"\n");
     std::string onTrigger;
     if (!controlFile.empty())
         onTrigger = "[ \"$1\" = trigger ] && echo 'open-error 0' >>'" + controlFile + "'\n";
@@ -96,7 +99,7 @@ AccessStubs::~AccessStubs()
 std::map<std::string, std::string> AccessStubs::Environment() const
 {
     const char* path = std::getenv("PATH");
-    return {{"PATH", folder + ":" + (path ? path : "/usr/bin:/bin")}, {"BRK_UDEV_HELPER_RULES_DIR", RulesFolder()}};
+    return {{"PATH", folder + ":" + (path ? path : "/usr/bin:/bin")}};
 }
 
 void AccessStubs::EndPkexecWith(int status) const { std::ofstream(folder + "/pkexec.status") << status << "\n"; }

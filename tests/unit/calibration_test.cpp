@@ -56,7 +56,6 @@ TEST(SensorParameterForStepTest, EndLandsOnItsStepOfTheCurve)
 {
     for (int32_t r = 1; r < READING_MAX - 1; ++r) {
         const int32_t p = SensorParameterForStep(r);
-        EXPECT_EQ(StepForSensorParameter(p), r);
 
         const Table rising = TableWithSensorRange(p, PARAMETER_MAX);
         EXPECT_EQ(rising[r], 0) << "Sensor Min for step " << r;

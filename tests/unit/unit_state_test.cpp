@@ -19,7 +19,6 @@ TEST(UnitStateTest, NothingIsKnownOfAFreshlyOpenedUnit)
     UnitState state;
     EXPECT_FALSE(state.Stored());
     EXPECT_EQ(state.LastUpload(), UnitState::Upload::None);
-    EXPECT_FALSE(state.CurrentIsPermanent());
     EXPECT_FALSE(state.Runs(Settings(127)));
 }
 
@@ -55,17 +54,6 @@ TEST(UnitStateTest, TheDerivedFieldsDoNotCountAsADifference)
     EXPECT_FALSE(state.Runs(otherChannel));
 }
 
-TEST(UnitStateTest, MakingPermanentHoldsUntilTheNextUpload)
-{
-    UnitState state;
-    state.UploadStarted(Settings(200));
-    state.UploadCompleted();
-    state.MadePermanent();
-    EXPECT_TRUE(state.CurrentIsPermanent());
-    state.UploadStarted(Settings(10));
-    EXPECT_FALSE(state.CurrentIsPermanent());
-}
-
 TEST(UnitStateTest, TheStoredSettingsAreTheLastReadBackAndResetForgetsEverything)
 {
     UnitState state;
@@ -76,12 +64,10 @@ TEST(UnitStateTest, TheStoredSettingsAreTheLastReadBackAndResetForgetsEverything
 
     state.UploadStarted(Settings(50));
     state.UploadCompleted();
-    state.MadePermanent();
     state.Reset();
     EXPECT_FALSE(state.Stored());
     EXPECT_EQ(state.LastUpload(), UnitState::Upload::None);
     EXPECT_FALSE(state.LastUploaded());
-    EXPECT_FALSE(state.CurrentIsPermanent());
 }
 
 }  // namespace

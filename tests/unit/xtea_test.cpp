@@ -115,15 +115,6 @@ TEST(XteaCfbTest, RoundTripsEveryLengthAndAddsNothing)
     }
 }
 
-TEST(XteaCfbTest, BlockPositionFollowsTheBytes)
-{
-    XteaCfb cipher(KEY, IV);
-    for (unsigned i = 0; i < 20; ++i) {
-        EXPECT_EQ(cipher.BlockPos(), i % 8);
-        cipher.EncipherByte(0);
-    }
-}
-
 TEST(XteaCfbTest, ChangedCiphertextByteDamagesItselfAndTheNextBlockOnly)
 {
     const Bytes plain = Plaintext(133);

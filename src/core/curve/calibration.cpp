@@ -25,11 +25,6 @@ int32_t SensorParameterForStep(int32_t step)
     return 2 * std::clamp(step, 0, READING_MAX);
 }
 
-int32_t StepForSensorParameter(int32_t parameter)
-{
-    return std::clamp(parameter, 0, PARAMETER_MAX) / 2;
-}
-
 void ReadingSpan::Add(int32_t reading)
 {
     lowest = empty ? reading : std::min(lowest, reading);

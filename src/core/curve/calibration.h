@@ -32,9 +32,6 @@ SensorSettings NeutralSettings(const SensorSettings& user);
 // there as well; the even one is proposed). Steps outside 0..127 are clamped.
 int32_t SensorParameterForStep(int32_t step);
 
-// The grid step a sensor parameter's range end lands on (the inverse, floor(p / 2)).
-int32_t StepForSensorParameter(int32_t parameter);
-
 // What the readings of one calibration came to.
 struct ReadingSpan {
     int32_t lowest = READING_MAX;

@@ -18,9 +18,6 @@ class XteaCfb final {
 public:
     XteaCfb(const uint32_t key[XTEA_KEY_WORDS], const uint8_t initVector[XTEA_BLOCK_SIZE]);
 
-    // Index 0..7 of the next byte within its block; 0 means the next byte starts a block.
-    unsigned BlockPos() const { return blockPos; }
-
     // Returns the ciphertext byte for one plaintext byte.
     uint8_t EncipherByte(uint8_t plain);
     // Returns the plaintext byte for one ciphertext byte.

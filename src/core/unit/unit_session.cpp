@@ -82,7 +82,6 @@ void UnitSession::Upload(const SensorArray& sensors)
 void UnitSession::MakePermanent()
 {
     SendControl(MIDI_CONTROL_CHANGE, CC_FUNCTION, FUNCTION_MAKE_PERMANENT);
-    state.MadePermanent();
 }
 
 std::string UnitSession::StorePermanently(const SensorArray& settings)

@@ -15,18 +15,12 @@ void UnitState::UploadStarted(const SensorArray& settings)
 {
     uploaded = settings;
     upload = Upload::Incomplete;
-    currentIsPermanent = false;
 }
 
 void UnitState::UploadCompleted()
 {
     if (uploaded)
         upload = Upload::Complete;
-}
-
-void UnitState::MadePermanent()
-{
-    currentIsPermanent = true;
 }
 
 bool UnitState::Runs(const SensorArray& settings) const

@@ -1,8 +1,7 @@
 #pragma once
 // What the unit holds, as far as the exchanges that actually completed tell: the
-// settings it reported as stored, the settings of the last upload and whether that
-// upload reached the end, and whether the current configuration has been made
-// permanent since. Pure bookkeeping, fed by the session after each exchange.
+// settings it reported as stored, and the settings of the last upload and whether that
+// upload reached the end. Pure bookkeeping, fed by the session after each exchange.
 
 #include <optional>
 
@@ -26,16 +25,10 @@ public:
     void UploadStarted(const SensorArray& settings);
     void UploadCompleted();
 
-    // The store command was acknowledged: what the unit runs now is its permanent
-    // configuration (the stored settings are known again only after a read-back).
-    void MadePermanent();
-
     const std::optional<SensorArray>& Stored() const { return stored; }
     Upload LastUpload() const { return upload; }
     // The settings of the last upload (complete or not); empty before the first one.
     const std::optional<SensorArray>& LastUploaded() const { return uploaded; }
-    // Whether the configuration the unit runs was made permanent after it was sent.
-    bool CurrentIsPermanent() const { return currentIsPermanent; }
 
     // Whether the unit is known to run exactly these settings: the last upload
     // completed and carried the same stored fields.
@@ -45,5 +38,4 @@ private:
     std::optional<SensorArray> stored;
     std::optional<SensorArray> uploaded;
     Upload upload = Upload::None;
-    bool currentIsPermanent = false;
 };

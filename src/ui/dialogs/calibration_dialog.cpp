@@ -11,7 +11,7 @@
 
 #include "core/unit/sensor_settings.h"
 #include "core/curve/parameter_meaning.h"
-#include "ui/gtk/accessible.h"
+#include "ui/gtk/gtk_platform.h"
 
 namespace {
 

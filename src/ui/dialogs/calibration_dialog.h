@@ -10,6 +10,7 @@
 #include <wx/dialog.h>
 
 #include "core/curve/calibration.h"
+#include "ui/frame/ids.h"
 
 class wxButton;
 class wxGauge;
@@ -17,11 +18,13 @@ class wxStaticText;
 
 // Identifiers of the dialog's own controls (tests find them by these).
 enum CalibrationControlId : int {
-    ID_CALIBRATION_NEXT = 6200,
+    ID_CALIBRATION_NEXT = ID_FIRST_CALIBRATION_CONTROL,
     ID_CALIBRATION_HEADING,
     ID_CALIBRATION_POSITION,
     ID_CALIBRATION_VALUES,
 };
+static_assert(static_cast<int>(ID_CALIBRATION_VALUES) <= static_cast<int>(ID_LAST_CALIBRATION_CONTROL),
+              "the calibration dialog's range is full");
 
 class CalibrationDialog final : public wxDialog {
 public:

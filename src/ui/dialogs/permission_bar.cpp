@@ -16,8 +16,7 @@
 #include <wx/utils.h>
 
 #include "core/unit/access_helper.h"
-#include "ui/gtk/accessible.h"
-#include "ui/gtk/gtk_function.h"
+#include "ui/gtk/gtk_platform.h"
 
 namespace {
 
@@ -129,9 +128,7 @@ void PermissionBar::HelperEnded(int status, const wxString& complaint)
 void PermissionBar::SetButtonEnabled(bool enabled)
 {
     // The toolkit has no call for a button of the bar; GTK's own bar has one.
-    static const auto setSensitive = GtkFunction<void(void*, int, int)>("gtk_info_bar_set_response_sensitive");
-    if (setSensitive && GetHandle())
-        setSensitive(GetHandle(), ALLOW_ACCESS_BUTTON_ID, enabled ? 1 : 0);
+    EnableInfoBarButton(this, ALLOW_ACCESS_BUTTON_ID, enabled);
 }
 
 void PermissionBar::GrowWindowToShowAll()

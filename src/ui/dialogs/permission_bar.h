@@ -7,8 +7,10 @@
 #include <wx/infobar.h>
 #include <wx/string.h>
 
-// The bar's one button (the bar is a window of its own: the frame's identifiers are apart).
-constexpr int ALLOW_ACCESS_BUTTON_ID = 6200;
+#include "ui/frame/ids.h"
+
+// The bar's one button.
+constexpr int ALLOW_ACCESS_BUTTON_ID = ID_ALLOW_ACCESS;
 
 class PermissionBar final : public wxInfoBar {
 public:

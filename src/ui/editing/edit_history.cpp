@@ -56,11 +56,6 @@ void EditHistory::AttachMenu(wxMenu* editMenu)
     processor.SetMenuStrings();
 }
 
-void EditHistory::Record(const wxString& name, const SensorArray& before, const SensorArray& after, int key)
-{
-    Record(name, before, after, TitleState{}, TitleState{}, key);
-}
-
 void EditHistory::Record(const wxString& name, const SensorArray& before, const SensorArray& after,
                          const TitleState& titleBefore, const TitleState& titleAfter, int key)
 {

@@ -39,11 +39,9 @@ public:
     // them as there is something to undo or redo.
     void AttachMenu(wxMenu* editMenu);
 
-    // Records a change the window already shows. With a burst key, a change of the same
-    // control while its burst is open grows the step recorded last instead. A change that
-    // leaves every stored field as it was is no step.
-    void Record(const wxString& name, const SensorArray& before, const SensorArray& after, int burstKey = 0);
-    // The same, with what the title says before and after the step.
+    // Records a change the window already shows, with what the title says before and after
+    // it. With a burst key, a change of the same control while its burst is open grows the
+    // step recorded last instead. A change that leaves every stored field as it was is no step.
     void Record(const wxString& name, const SensorArray& before, const SensorArray& after, const TitleState& titleBefore,
                 const TitleState& titleAfter, int burstKey = 0);
     // The title now names what the values of the step shown last are (a preset loaded or

@@ -7,7 +7,7 @@
 #include <wx/window.h>
 
 #include "core/curve/curve_description.h"
-#include "ui/gtk/accessible.h"
+#include "ui/gtk/gtk_platform.h"
 
 PlotDescription::PlotDescription(wxWindow* plot) : plot(plot)
 {

@@ -14,7 +14,7 @@
 #include "ui/editing/edit_state.h"
 #include "ui/frame/main_frame.h"
 #include "ui/sensor_page/sensor_page.h"
-#include "ui/gtk/window_activation.h"
+#include "ui/gtk/gtk_platform.h"
 
 namespace {
 

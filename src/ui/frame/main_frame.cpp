@@ -28,7 +28,7 @@
 #include "core/unit/commands.h"
 #include "core/curve/sensor_colours.h"
 #include "plot/xyplot.h"
-#include "ui/gtk/accessible.h"
+#include "ui/gtk/gtk_platform.h"
 #include "ui/frame/app_icons.h"
 #include "ui/settings/config_store.h"
 #include "ui/sensor_page/control_help.h"

@@ -1,6 +1,6 @@
 #include "ui/frame/spoken_status_bar.h"
 
-#include "ui/gtk/accessible.h"
+#include "ui/gtk/gtk_platform.h"
 
 namespace {
 

@@ -5,9 +5,8 @@
 #include <wx/choice.h>
 #include <wx/scrolwin.h>
 #include <wx/slider.h>
-#include <wx/toplevel.h>
 
-#include "ui/gtk/gtk_function.h"
+#include "ui/gtk/gtk_platform.h"
 
 namespace {
 
@@ -31,14 +30,7 @@ wxScrolledWindow* ScrollingColumnAround(wxWindow* control)
 // answer (wxWindow::FindFocus) misses it.
 bool HasKeyboardFocus(wxWindow* control)
 {
-    static const auto windowFocus = GtkFunction<void*(void*)>("gtk_window_get_focus");
-    static const auto isAncestor = GtkFunction<int(void*, void*)>("gtk_widget_is_ancestor");
-    wxWindow* top = wxGetTopLevelParent(control);
-    if (!windowFocus || !isAncestor || !top)
-        return wxWindow::FindFocus() == control;
-    void* focused = windowFocus(top->GetHandle());
-    void* widget = control->GetHandle();
-    return focused && (focused == widget || isAncestor(focused, widget));
+    return KeyboardFocusWithin(control).value_or(wxWindow::FindFocus() == control);
 }
 
 // Scrolls the column by the wheel's turn, in whole lines of its scroll rate; a turn smaller

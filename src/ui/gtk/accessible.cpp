@@ -1,5 +1,6 @@
-// ATK's setters, reached through the GTK library the toolkit has loaded (see gtk_function.h).
-#include "ui/gtk/accessible.h"
+// What screen readers read of a window: ATK's setters, reached through the GTK library the
+// toolkit has loaded (see gtk_function.h).
+#include "ui/gtk/gtk_platform.h"
 
 #include <wx/window.h>
 

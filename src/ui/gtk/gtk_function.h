@@ -1,7 +1,12 @@
 #pragma once
 // GTK's own functions, for the few things the toolkit does not offer. The program is built
 // without GTK's headers: each function is looked up, by name, in the GTK library that the
-// toolkit has loaded, and declared here with the C signature GTK documents.
+// toolkit has loaded, and declared here with the C signature GTK documents. For gtk/ alone:
+// the rest of the program asks through ui/gtk/gtk_platform.h.
+
+#ifndef BRK_INSIDE_GTK_CORNER
+#error "GTK's functions are looked up in src/ui/gtk/ only: include ui/gtk/gtk_platform.h"
+#endif
 
 #include <dlfcn.h>
 

@@ -1,4 +1,5 @@
-#include "ui/gtk/window_activation.h"
+// The desktop: whether GDK runs on Wayland, and the activation token.
+#include "ui/gtk/gtk_platform.h"
 
 #include <wx/toplevel.h>
 

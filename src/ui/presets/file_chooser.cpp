@@ -1,38 +1,12 @@
 #include "ui/presets/file_chooser.h"
 
-#include <glib-object.h>
-
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/toplevel.h>
 
-#include "ui/gtk/gtk_function.h"
+#include "ui/gtk/gtk_platform.h"
 
 namespace {
-
-// GDK 3's GdkGeometry, and the flag that makes its greatest size count.
-struct GdkGeometry {
-    int minWidth, minHeight, maxWidth, maxHeight;
-    int baseWidth, baseHeight, widthIncrement, heightIncrement;
-    double minAspect, maxAspect;
-    int gravity;
-};
-constexpr int GDK_HINT_MAX_SIZE = 1 << 2;
-
-using WindowGetSize = void(void*, int*, int*);
-using WindowSetGeometryHints = void(void*, void*, GdkGeometry*, int);
-
-WindowGetSize* GtkWindowGetSize()
-{
-    static const auto function = GtkFunction<WindowGetSize>("gtk_window_get_size");
-    return function;
-}
-
-WindowSetGeometryHints* GtkWindowSetGeometryHints()
-{
-    static const auto function = GtkFunction<WindowSetGeometryHints>("gtk_window_set_geometry_hints");
-    return function;
-}
 
 // The room a window may take on `window`'s display: the display's work area, less the frame
 // the window manager puts around `window`'s top-level window (none without a window manager).
@@ -41,11 +15,8 @@ wxSize RoomOnDisplayOf(wxWindow* window)
     const int display = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
     wxSize room = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea().GetSize();
     wxWindow* topLevel = window ? wxGetTopLevelParent(window) : nullptr;
-    if (topLevel && GtkWindowGetSize()) {
-        int width = 0, height = 0;
-        GtkWindowGetSize()(topLevel->GetHandle(), &width, &height);
-        room -= topLevel->GetSize() - wxSize(width, height);
-    }
+    if (const std::optional<wxSize> inside = SizeInsideFrame(topLevel))
+        room -= topLevel->GetSize() - *inside;
     return room;
 }
 
@@ -55,25 +26,7 @@ wxSize RoomOnDisplayOf(wxWindow* window)
 // chooser is realized GTK has decided its size, and it is not yet on the screen: a larger one
 // is given the room as its greatest size, which GTK applies as it shows it, and then keeps
 // the chooser, centred over the window, on the screen. A chooser that fits is left alone.
-void KeepWithin(wxFileDialog& chooser, const wxSize& room)
-{
-    if (!GtkWindowGetSize() || !GtkWindowSetGeometryHints())
-        return;
-    const auto onRealize = +[](GObject* window, gpointer data) {
-        const wxSize& most = *static_cast<const wxSize*>(data);
-        int width = 0, height = 0;
-        GtkWindowGetSize()(window, &width, &height);
-        if (width <= most.x && height <= most.y)
-            return;
-        GdkGeometry limits{};
-        limits.maxWidth = most.x;
-        limits.maxHeight = most.y;
-        GtkWindowSetGeometryHints()(window, nullptr, &limits, GDK_HINT_MAX_SIZE);
-    };
-    const auto forget = +[](gpointer data, GClosure*) { delete static_cast<wxSize*>(data); };
-    g_signal_connect_data(chooser.GetHandle(), "realize", G_CALLBACK(onRealize), new wxSize(room), forget,
-                          G_CONNECT_AFTER);
-}
+void KeepWithin(wxFileDialog& chooser, const wxSize& room) { LimitSizeOnceRealized(chooser, room); }
 
 }  // namespace
 
