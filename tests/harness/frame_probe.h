@@ -29,7 +29,6 @@ struct MainFrameProbe {
     // The edit state's record itself: a test may set up a value no control offers.
     SensorSettings& Sensor(int s = 0) const { return frame->edits->values[s]; }
     EditState& Edits() const { return *frame->edits; }
-    SensorPage& Sensors() const { return *frame->sensorPage; }
     UnitSupervisor& Supervisor() const { return *frame->supervisor; }
     // The unit's open device, once the requests made so far have been served.
     hid_device* Device() const
