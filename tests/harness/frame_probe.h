@@ -14,9 +14,11 @@
 #include "core/unit/error.h"
 #include "core/unit/unit_session.h"
 #include "plot/xyplot.h"
+#include "ui/editing/curve_view.h"
 #include "ui/editing/edit_state.h"
 #include "ui/frame/ids.h"
 #include "ui/frame/main_frame.h"
+#include "ui/presets/preset_commands.h"
 #include "ui/presets/presets_at_hand.h"
 #include "ui/sensor_page/sensor_page.h"
 #include "ui/settings/settings.h"
@@ -24,7 +26,9 @@
 struct MainFrameProbe {
     explicit MainFrameProbe(MidiMainFrame* frame) : frame(frame) {}
 
-    SensorSettings& Sensor(int s = 0) const { return frame->edits->Values()[s]; }
+    // The edit state's record itself: a test may set up a value no control offers.
+    SensorSettings& Sensor(int s = 0) const { return frame->edits->values[s]; }
+    EditState& Edits() const { return *frame->edits; }
     UnitSupervisor& Supervisor() const { return *frame->supervisor; }
     // The unit's open device, once the requests made so far have been served.
     hid_device* Device() const
@@ -51,14 +55,14 @@ struct MainFrameProbe {
     bool AlwaysOnTop() const { return frame->alwaysOnTop; }
     wxTimer& UploadTimer() const { return Supervisor().UploadTimer(); }
     wxTimer& PollTimer() const { return Supervisor().PollTimer(); }
-    wxTimer& TrackTimer() const { return frame->trackTimer; }
+    wxTimer& TrackTimer() const { return frame->curveView->TrackTimer(); }
     bool EditBurstOpen() const { return frame->edits->History().BurstOpen(); }
     // The handler whose timer ends a burst, for a test to see that timer fire.
     wxEvtHandler& EditEvents() const { return *frame->edits; }
 
     // The window's own steps, called directly.
-    void UpdateCurves() const { frame->UpdateCurves(); }
-    void TrackReading(int sensor, uint32_t reading) const { frame->TrackReading(sensor, reading); }
+    void UpdateCurves() const { frame->curveView->UpdateCurves(); }
+    void TrackReading(int sensor, uint32_t reading) const { frame->curveView->TrackReading(sensor, reading); }
 
     // One complete connection attempt, waited for; true when a unit was opened and read back.
     bool ConnectController() const
@@ -137,7 +141,7 @@ struct MainFrameProbe {
         list->GetEventHandler()->ProcessEvent(event);
     }
 
-    bool SavePresetTo(const wxString& path) const { return frame->SavePresetTo(path); }
+    bool SavePresetTo(const wxString& path) const { return frame->presetCommands->SaveTo(path); }
     PresetsAtHand& Presets() const { return *frame->presetsAtHand; }
 
     // A menu item as the user finds it on opening its menu: label without mnemonic and

@@ -13,6 +13,7 @@
 #include "ui/frame/display_text.h"
 #include "ui/frame/frame_tables.h"
 #include "ui/editing/edit_state.h"
+#include "ui/editing/editing_commands.h"
 #include "ui/frame/main_frame.h"
 #include "ui/sensor_page/sensor_page.h"
 #include "ui/unit/unit_log_lines.h"
@@ -67,7 +68,7 @@ void MidiMainFrame::OnCalibrate(wxCommandEvent&)
     if (answer == wxID_APPLY && !unitLost && supervisor->Connected() && dialog.Proposal()) {
         const CalibrationProposal proposal = *dialog.Proposal();
         // The edit's own upload, a quarter second later, replaces the neutral configuration.
-        SetSensorRange(0, proposal.sensorMin, proposal.sensorMax);
+        editing->SetSensorRange(0, proposal.sensorMin, proposal.sensorMax);
         wxLogMessage(_("Calibration applied: Sensor Min %d, Sensor Max %d"), proposal.sensorMin, proposal.sensorMax);
     } else if (supervisor->Connected()) {
         supervisor->RequestUpload();  // the user's configuration, unchanged in the window
@@ -77,14 +78,4 @@ void MidiMainFrame::OnCalibrate(wxCommandEvent&)
         closeAfterCalibration = false;
         Close(true);
     }
-}
-
-void MidiMainFrame::SetSensorRange(int sensor, int32_t sensorMin, int32_t sensorMax)
-{
-    if (sensor < 0 || sensor >= SENSOR_COUNT)
-        return;
-    sensorPage->Slider(sensor, PARAM_SENSOR_MIN)->SetValue(sensorMin);
-    sensorPage->Slider(sensor, PARAM_SENSOR_MAX)->SetValue(sensorMax);
-    ValuesEdited();
-    edits->RecordStep(wxGetTranslation(CALIBRATION_STEP));
 }

@@ -1,14 +1,11 @@
 // Edit > Curve shape: a named starting point for the current sensor's curve, applied to its
 // sliders as one edit and one step of the history ("Undo Curve shape Audio taper").
 #include <wx/menu.h>
-#include <wx/notebook.h>
-#include <wx/slider.h>
 #include <wx/translation.h>
 
 #include "core/curve/curve_shapes.h"
-#include "ui/editing/edit_state.h"
+#include "ui/editing/editing_commands.h"
 #include "ui/frame/ids.h"
-#include "ui/frame/main_frame.h"
 #include "ui/sensor_page/sensor_page.h"
 
 static_assert(ID_FIRST_CURVE_SHAPE + static_cast<int>(CURVE_SHAPES.size()) - 1 <= ID_LAST_CURVE_SHAPE,
@@ -21,7 +18,7 @@ constexpr const char* CURVE_SHAPE_STEP = N_("Curve shape %s");
 
 }  // namespace
 
-wxMenu* MidiMainFrame::BuildCurveShapeMenu()
+wxMenu* BuildCurveShapeMenu()
 {
     auto* menu = new wxMenu;
     for (std::size_t i = 0; i < CURVE_SHAPES.size(); ++i)
@@ -30,24 +27,19 @@ wxMenu* MidiMainFrame::BuildCurveShapeMenu()
     return menu;
 }
 
-void MidiMainFrame::OnCurveShape(wxCommandEvent& event)
+void EditingCommands::OnCurveShape(wxCommandEvent& event)
 {
     const int index = event.GetId() - ID_FIRST_CURVE_SHAPE;
     if (index < 0 || index >= static_cast<int>(CURVE_SHAPES.size()))
         return;
     const NamedCurveShape& shape = CURVE_SHAPES[static_cast<std::size_t>(index)];
-    const int selected = notebook->GetSelection();
-    const int sensor = selected >= 0 && selected < SENSOR_COUNT ? selected : 0;
+    const int sensor = page.SelectedSensor();
 
-    SensitivityParameters parameters;
-    for (int k = 0; k < PARAMETER_COUNT; ++k)
-        parameters[k] = sensorPage->Slider(sensor, k)->GetValue();
+    SensitivityParameters parameters = page.SliderPositions()[static_cast<std::size_t>(sensor)];
     const SensitivityParameters before = parameters;
     ApplyCurveShape(shape, parameters);
     if (parameters == before)
         return;  // already this shape: no step that changes nothing
-    for (int k = 0; k < PARAMETER_COUNT; ++k)
-        sensorPage->Slider(sensor, k)->SetValue(parameters[k]);
-    ValuesEdited();
-    edits->RecordStep(wxString::Format(wxGetTranslation(CURVE_SHAPE_STEP), wxGetTranslation(shape.name)));
+    EditParameters(sensor, parameters,
+                   wxString::Format(wxGetTranslation(CURVE_SHAPE_STEP), wxGetTranslation(shape.name)));
 }

@@ -1,19 +1,18 @@
 // The Edit menu: undo and redo over the window's edit history, and going back to the
 // settings stored in the unit. Each step goes through the paths a user's edit takes: the
 // controls and the curve follow, the upload comes 250 ms later, "Make permanent" is enabled.
+#include <wx/event.h>
 #include <wx/menu.h>
-#include <wx/panel.h>
-#include <wx/slider.h>
 #include <wx/translation.h>
-#include <wx/utils.h>
 
+#include "ui/editing/edit_history.h"
+#include "ui/editing/edit_state.h"
+#include "ui/editing/editing_commands.h"
 #include "ui/frame/frame_tables.h"
 #include "ui/frame/ids.h"
-#include "ui/editing/edit_state.h"
-#include "ui/frame/main_frame.h"
 #include "ui/sensor_page/sensor_page.h"
 
-wxMenu* MidiMainFrame::BuildEditMenu()
+wxMenu* BuildEditMenu(EditHistory& history)
 {
     auto* editMenu = new wxMenu;
     // The history labels both items with the step they concern ("Undo Bending").
@@ -24,43 +23,46 @@ wxMenu* MidiMainFrame::BuildEditMenu()
     editMenu->Append(ID_REVERT_TO_STORED, _("Re&vert to stored settings"),
                      _("Set every control to the settings stored in the unit"));
     editMenu->AppendSubMenu(BuildCurveShapeMenu(), _("Curve &shape"), _("Start the curve from a named shape"));
-    edits->History().AttachMenu(editMenu);
-
-    // Ctrl+Y redoes too, as in many editors; a menu item shows one shortcut only.
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        if (event.GetModifiers() == wxMOD_CONTROL && event.GetKeyCode() == 'Y' && edits->History().CanRedo()) {
-            edits->History().Redo();
-            return;
-        }
-        event.Skip();
-    });
+    history.AttachMenu(editMenu);
     return editMenu;
 }
 
-void MidiMainFrame::ShowEditValues(const SensorArray& values)
+bool EditingCommands::TakeKey(const wxKeyEvent& event)
 {
-    sensorPage->ShowValues(values);
-    ValuesEdited();
-    edits->StepShown();
+    // Ctrl+Y redoes too, as in many editors; a menu item shows one shortcut only.
+    if (event.GetModifiers() == wxMOD_CONTROL && event.GetKeyCode() == 'Y' && edits.History().CanRedo()) {
+        edits.History().Redo();
+        return true;
+    }
+    return false;
 }
 
-void MidiMainFrame::OnUndo(wxCommandEvent&) { edits->History().Undo(); }
-
-void MidiMainFrame::OnRedo(wxCommandEvent&) { edits->History().Redo(); }
-
-void MidiMainFrame::OnRevertToStored(wxCommandEvent&)
+void EditingCommands::ShowStep(const SensorArray& values)
 {
-    if (!edits->DiffersFromStored())
+    edits.TakeStoredFields(values);
+    page.ShowValues();
+    ValuesEdited();
+    edits.StepShown();
+}
+
+void EditingCommands::OnUndo(wxCommandEvent&) { edits.History().Undo(); }
+
+void EditingCommands::OnRedo(wxCommandEvent&) { edits.History().Redo(); }
+
+void EditingCommands::OnRevertToStored(wxCommandEvent&)
+{
+    if (!edits.DiffersFromStored())
         return;
-    sensorPage->ShowValues(*edits->StoredInUnit());
+    edits.TakeStoredFields(*edits.StoredInUnit());
+    page.ShowValues();
     ValuesEdited();
-    edits->RecordStep(wxGetTranslation(REVERT_TO_STORED_STEP));
+    edits.RecordStep(wxGetTranslation(REVERT_TO_STORED_STEP));
 }
 
-void MidiMainFrame::OnUpdateRevertToStored(wxUpdateUIEvent& event) { event.Enable(edits->DiffersFromStored()); }
+void EditingCommands::OnUpdateRevertToStored(wxUpdateUIEvent& event) { event.Enable(edits.DiffersFromStored()); }
 
-void MidiMainFrame::OnSliderReleased(wxScrollEvent& event)
+void EditingCommands::OnSliderReleased(wxScrollEvent& event)
 {
-    edits->EndBurst();  // the next drag is a step of its own
+    edits.EndBurst();  // the next drag is a step of its own
     event.Skip();
 }

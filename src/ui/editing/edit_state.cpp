@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include "core/curve/curve.h"
 #include "ui/frame/frame_tables.h"
 #include "ui/frame/ids.h"
 
@@ -33,7 +34,56 @@ EditState::EditState(ShowStep showStep, SetTitle setTitle)
 {
     for (int s = 0; s < SENSOR_COUNT; ++s)
         values[s] = DefaultSensorSettings(s);
+    ComputeDerived();
     Bind(wxEVT_TIMER, &EditState::OnBurstTimer, this, ID_BURST_TIMER);
+}
+
+void EditState::Apply(const FieldChange& change)
+{
+    if (change.sensor < 0 || change.sensor >= SENSOR_COUNT)
+        return;
+    SetField(values[change.sensor], change.field, change.value);
+    if (ParameterOf(change.field) >= 0)
+        ComputeDerived();
+}
+
+void EditState::TakeParameters(const std::array<SensitivityParameters, SENSOR_COUNT>& shown)
+{
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        values[s].parameters = shown[s];
+    ComputeDerived();
+}
+
+void EditState::SetParameters(int sensor, const SensitivityParameters& parameters)
+{
+    if (sensor < 0 || sensor >= SENSOR_COUNT)
+        return;
+    values[sensor].parameters = parameters;
+    ComputeDerived();
+}
+
+void EditState::TakeStoredFields(const SensorArray& shown)
+{
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        if (values[s].active)
+            CopyStoredFields(shown[s], values[s]);
+    ComputeDerived();
+}
+
+void EditState::TakeRecords(const PresetRecords& records)
+{
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        ApplyRecordToSettings(records[s], values[s]);
+    ComputeDerived();
+}
+
+void EditState::ComputeDerived()
+{
+    for (SensorSettings& sensor : values) {
+        float x[CURVE_POINTS];
+        float y[CURVE_POINTS];
+        ComputeDerivedSettings(sensor, x, y);
+    }
 }
 
 void EditState::RecordStep(const wxString& name, int burstKey)

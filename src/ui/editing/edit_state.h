@@ -2,6 +2,9 @@
 // What the window's values are and where they came from: the settings records, the undo
 // history with its bursts, the preset the title names and whether they were changed since,
 // and what the unit reported as stored. It decides the title; the window shows the rest.
+// It is the one writer of the values: the controls report what changed and read the values
+// back, so that what is sent, saved and undone is never written behind its back. The fields
+// derived from the parameters (the curve table, the filter coefficients) follow every write.
 
 #include <functional>
 #include <optional>
@@ -10,8 +13,10 @@
 #include <wx/string.h>
 #include <wx/timer.h>
 
+#include "core/presets/preset_format.h"
 #include "core/unit/sensor_settings.h"
 #include "ui/editing/edit_history.h"
+#include "ui/editing/field_change.h"
 
 extern const char BASE_TITLE[];
 
@@ -24,8 +29,22 @@ public:
     // and then calls StepShown; `setTitle` sets the window's title.
     EditState(ShowStep showStep, SetTitle setTitle);
 
-    SensorArray& Values() { return values; }
     const SensorArray& Values() const { return values; }
+
+    // What changes the values (each leaves the history and the title alone: the caller says
+    // what the change is with RecordStep, Edited or ValuesReplaced).
+    // A control changed one field.
+    void Apply(const FieldChange& change);
+    // The sensitivity parameters of every sensor, as the sliders show them.
+    void TakeParameters(const std::array<SensitivityParameters, SENSOR_COUNT>& shown);
+    // The sensitivity parameters of one sensor (a reset, a curve shape, a calibration).
+    void SetParameters(int sensor, const SensitivityParameters& parameters);
+    // The stored fields of the sensors the window handles: a step of the history, what the
+    // unit stores.
+    void TakeStoredFields(const SensorArray& shown);
+    // A preset's records, whatever their values.
+    void TakeRecords(const PresetRecords& records);
+
     EditHistory& History() { return history; }
 
     // Records the change the values now hold as a step named `name`; with a burst key (the
@@ -60,6 +79,9 @@ public:
     bool DiffersFromStored() const;
 
 private:
+    friend struct MainFrameProbe;  // tests set up values no control offers through it
+
+    void ComputeDerived();
     void OnBurstTimer(wxTimerEvent& event);
 
     SensorArray values{};

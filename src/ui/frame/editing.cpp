@@ -1,87 +1,16 @@
-// Handlers behind the window's own controls and menu items: edits schedule an upload;
-// closing hides the window and ends the unit's supervision.
+// Handlers behind the window's own menu items: closing hides the window and ends the unit's
+// supervision; Always on Top; About. (What an edit does is ui/editing/editing_commands.*.)
 #include <wx/button.h>
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
-#include <wx/panel.h>
-#include <wx/slider.h>
 #include <wx/translation.h>
 
 #include "ui/frame/frame_tables.h"
 #include "ui/frame/ids.h"
 #include "ui/dialogs/calibration_dialog.h"
-#include "ui/editing/edit_state.h"
 #include "ui/frame/main_frame.h"
-#include "ui/sensor_page/sensor_page.h"
 #include "ui/gtk/gtk_platform.h"
-
-namespace {
-
-// The label of the list with this identifier, naming its step in the edit history.
-const char* ListLabel(int id)
-{
-    for (int s = 0; s < SENSOR_COUNT; ++s) {
-        const int sensor0Id = id - SENSOR_ID_STRIDE * s;
-        switch (sensor0Id) {
-        case ID_MIDI_CHANNEL: return MIDI_CHANNEL_LABEL;
-        case ID_MIDI_MESSAGE: return MIDI_MESSAGE_LABEL;
-        case ID_MIDI_CC: return MIDI_CC_LABEL;
-        case ID_JACK_POLARITY: return JACK_POLARITY_LABEL;
-        default: break;
-        }
-    }
-    return "";
-}
-
-}  // namespace
-
-void MidiMainFrame::OnSliderChanged(wxCommandEvent& event)
-{
-    sensorPage->ShowSliderStatus(event.GetId());
-    ValuesEdited();
-    // A drag or a burst of keys on one slider is one step: the slider is the burst's key.
-    int s = 0;
-    int k = 0;
-    if (SensorPage::SliderOf(event.GetId(), s, k))
-        edits->RecordStep(wxGetTranslation(PARAMETER_LABELS[k]), event.GetId());
-}
-
-void MidiMainFrame::ValuesEdited()
-{
-    UpdateCurves();
-    supervisor->ScheduleUpload();
-    makePermanentButton->Enable();
-    edits->Edited();
-}
-
-void MidiMainFrame::OnListSelected(wxCommandEvent& event)
-{
-    if (sensorPage->TakeListChoices()) {
-        supervisor->ScheduleUpload();
-        makePermanentButton->Enable();
-        edits->Edited();
-        edits->RecordStep(wxGetTranslation(ListLabel(event.GetId())));
-    }
-    sensorPage->RefreshHelp(edits->StoredInUnit());  // the entry the list shows now, taken or put back
-}
-
-void MidiMainFrame::OnUpdateMidiCcList(wxUpdateUIEvent& event)
-{
-    const SensorSettings& sensor = edits->Values()[0];
-    if (event.GetId() == ID_MIDI_CC)
-        event.Enable(sensor.active && sensor.midiMessage == 0);
-}
-
-void MidiMainFrame::OnResetSensitivity(wxCommandEvent& event)
-{
-    const int sensor = (event.GetId() - ID_RESET_SENSITIVITY) / SENSOR_ID_STRIDE;
-    if (sensor < 0 || sensor >= SENSOR_COUNT)
-        return;
-    sensorPage->ResetSensitivity(sensor);
-    ValuesEdited();
-    edits->RecordStep(wxGetTranslation(RESET_SENSITIVITY_STEP));
-}
 
 // A close the user may still cancel: the unit may run settings it does not store.
 void MidiMainFrame::OnMenuExit(wxCommandEvent&) { Close(); }

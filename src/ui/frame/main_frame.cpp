@@ -36,8 +36,10 @@
 #include "ui/frame/ids.h"
 #include "ui/frame/log_pane_target.h"
 #include "ui/frame/display_text.h"
+#include "ui/editing/curve_view.h"
 #include "ui/editing/edit_state.h"
-#include "ui/editing/plot_description.h"
+#include "ui/editing/editing_commands.h"
+#include "ui/presets/preset_commands.h"
 #include "ui/sensor_page/sensor_page.h"
 #include "ui/settings/settings.h"
 #include "ui/frame/spoken_status_bar.h"
@@ -152,9 +154,8 @@ void FitToWorkArea(wxFrame* frame, wxWindow* panel, wxScrolledWindow* column, wx
 MidiMainFrame::MidiMainFrame(const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE),
       settings(std::make_unique<Settings>()),
-      edits(std::make_unique<EditState>([this](const SensorArray& values) { ShowEditValues(values); },
-                                        [this](const wxString& text) { SetTitle(text); })),
-      trackTimer(this, ID_TRACK_TIMER)
+      edits(std::make_unique<EditState>([this](const SensorArray& values) { editing->ShowStep(values); },
+                                        [this](const wxString& text) { SetTitle(text); }))
 {
     alwaysOnTop = false;
     // The theme draws the frame's background, as it does after an unhandled erase event.
@@ -183,7 +184,6 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
 
     // The plot's name is its title.
     plot = new XYPlot(mainPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, _("Sensitivity"));
-    plotDescription = std::make_unique<PlotDescription>(plot);
 
     BuildLogPane();
 
@@ -198,8 +198,9 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
         images->Add(TabImage(s), *wxBLACK);
     notebook->AssignImageList(images);
 
-    sensorPage = std::make_unique<SensorPage>(notebook, edits->Values(),
-                                              [this](const wxString& text) { SetStatusText(text, 0); });
+    sensorPage = std::make_unique<SensorPage>(
+        notebook, *edits, [this](const wxString& text) { SetStatusText(text, 0); },
+        [this](const std::vector<FieldChange>& changes) { editing->FieldsChanged(changes); });
     // A page keeps the focus itself at times: a screen reader names it as its tab does.
     for (std::size_t page = 0; page < notebook->GetPageCount(); ++page)
         SetAccessibleName(notebook->GetPage(page), notebook->GetPageText(page));
@@ -235,33 +236,25 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
     frameSizer->Add(logText, 0, wxEXPAND);
 
     // Fitted with the number fields when they are to show from the start.
-    numberFieldsShown = settings->ShowValues();
-    sensorPage->ShowNumberFields(numberFieldsShown);
+    curveView = std::make_unique<CurveView>(*this, mainPanel, notebook, plot, *edits, *sensorPage, *settings);
     columnWindow->SetMinSize(column->CalcMin());
     mainPanel->SetSizerAndFit(panelSizer);
     SetSizerAndFit(frameSizer);
     FitToWorkArea(this, mainPanel, columnWindow, plot);
 
-    // Alt with a label's mnemonic letter moves the focus to its control. The key reaches the
-    // window before the menu bar's mnemonics, which keep the letters no label uses.
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        if (event.GetModifiers() == wxMOD_ALT) {
-            wxWindow* target = MnemonicTarget(mainPanel, static_cast<wxChar>(event.GetKeyCode()));
-            if (target && target->IsShownOnScreen() && target->IsEnabled()) {
-                target->SetFocus();
-                return;
-            }
-        }
-        event.Skip();
-    });
+    editing = std::make_unique<EditingCommands>(
+        *this, *edits, *sensorPage, *curveView,
+        EditingCommands::Effects{[this] { supervisor->ScheduleUpload(); }, [this] { makePermanentButton->Enable(); }});
+    presetCommands = std::make_unique<PresetCommands>(*this, *settings, *edits, *sensorPage, *presetsAtHand,
+                                                      [this] { editing->ValuesEdited(); });
+    Bind(wxEVT_CHAR_HOOK, &MidiMainFrame::OnCharHook, this);
 
     sensorPage->ShowListValues();
 
     plot->SetXRange(0, 1);
     plot->SetYRange(0, 1);
     plot->SetTickSteps(0.1f, 0.1f);
-    showValues = settings->ShowValues();
-    ApplyShowValues();
+    curveView->ApplyShowValues();
 
     wxLogMessage(wxGetTranslation(WELCOME_FORMAT), PRODUCT_NAME, PRODUCT_VERSION);
     wxLogMessage(wxGetTranslation(COPYRIGHT_FORMAT), COPYRIGHT_YEAR, COPYRIGHT_HOLDER);
@@ -269,7 +262,7 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
     // Before the window shows: waited for, so that the start-up log is in order.
     supervisor = std::make_unique<UnitSupervisor>(static_cast<UnitView&>(*this), *settings);
     supervisor->StartupConnection();
-    UpdateCurves();
+    curveView->UpdateCurves();
     edits->ValuesReplaced();
 }
 
@@ -284,39 +277,27 @@ MidiMainFrame::~MidiMainFrame()
     supervisor.reset();
 }
 
-void MidiMainFrame::ShowNumberFields(bool shown)
-{
-    if (shown == numberFieldsShown)
-        return;
-    numberFieldsShown = shown;
-    const int widthBefore = notebook->GetBestSize().GetWidth();
-    sensorPage->ShowNumberFields(shown);
-    notebook->InvalidateBestSize();
-    const int wider = notebook->GetBestSize().GetWidth() - widthBefore;
-    wxWindow* column = notebook->GetParent();
-    column->SetMinSize(column->GetMinSize() + wxSize(wider, 0));
+bool MidiMainFrame::LoadPreset(const wxString& path) { return presetCommands->Load(path); }
 
-    const int display = wxDisplay::GetFromWindow(this);
-    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-    wxSize size = GetSize();
-    wxSize plotMin = plot->GetMinSize();
-    if (shown) {
-        plotMinWithoutFields = plotMin;
-        size.x += wider;
-        if (size.x > area.width) {
-            plotMin.x = std::max(plotMin.x - (size.x - area.width), 1);
-            size.x = area.width;
+// The keys the parts take do not overlap today, so the order decides nothing yet; it is
+// declared so that a key taken later has a known place. The labels' mnemonics go first:
+// Alt with a letter a label uses must move the focus to its control before any command
+// could take it (the menu bar's mnemonics, which come after the hook, keep the letters no
+// label uses). Then the editing keys, which act on what the window shows, and last the
+// presets' keys, which replace it.
+void MidiMainFrame::OnCharHook(wxKeyEvent& event)
+{
+    // Alt with a label's mnemonic letter moves the focus to its control.
+    if (event.GetModifiers() == wxMOD_ALT) {
+        wxWindow* target = MnemonicTarget(mainPanel, static_cast<wxChar>(event.GetKeyCode()));
+        if (target && target->IsShownOnScreen() && target->IsEnabled()) {
+            target->SetFocus();
+            return;
         }
-    } else {
-        plotMin = plotMinWithoutFields;
-        size.x += wider;
     }
-    plot->SetMinSize(plotMin);
-    mainPanel->SetMinSize(mainPanel->GetSizer()->CalcMin());
-    const wxSize minimum = ClientToWindowSize(GetSizer()->CalcMin());
-    SetMinSize(minimum);
-    SetSize(std::max(size.x, minimum.x), std::max(size.y, minimum.y));
-    Layout();
+    if (editing->TakeKey(event) || presetsAtHand->TakeKey(event))
+        return;
+    event.Skip();
 }
 
 void MidiMainFrame::BuildMenuBar()
@@ -341,7 +322,7 @@ void MidiMainFrame::BuildMenuBar()
 
     auto* menuBar = new wxMenuBar;
     menuBar->Append(fileMenu, _("&File"));
-    menuBar->Append(BuildEditMenu(), _("&Edit"));
+    menuBar->Append(BuildEditMenu(edits->History()), _("&Edit"));
     menuBar->Append(viewMenu, _("&View"));
     menuBar->Append(BuildPedalMenu(), _("&Pedal"));
     menuBar->Append(helpMenu, _("&Help"));
@@ -387,7 +368,7 @@ void MidiMainFrame::StoredSettingsRead(const UnitInfo& unit, const SensorArray& 
     const bool changesValues = AnyStoredFieldDiffers(edits->Values(), stored);
     const bool replacesOwnValues = edits->OwnValues() && changesValues;
     // Setting a slider from code raises no change event: nothing is uploaded.
-    sensorPage->ShowValues(stored);
+    editing->ShowWithoutEdit(stored);
     edits->SetStoredInUnit(stored);
     // The window no longer shows the preset the title named; an undo brings both back.
     if (replacesOwnValues)
@@ -418,7 +399,7 @@ void MidiMainFrame::ReconnectedWithoutRestart(const UnitInfo& unit, const Sensor
     const wxString name = DisplayText(unit.product);
     edits->SetStoredInUnit(stored);
     edits->ValuesReplaced();
-    UpdateCurves();  // the records as the controls show them, curve tables included
+    curveView->UpdateCurves();  // the records as the controls show them, curve tables included
     // What the unit runs is what it was last sent, or the neutral curve of a calibration that
     // ended with it; either way the window's values are sent again, so that both agree.
     supervisor->RequestUpload();
@@ -434,12 +415,12 @@ void MidiMainFrame::ReconnectedWithoutRestart(const UnitInfo& unit, const Sensor
 void MidiMainFrame::ConnectionAttemptEnded()
 {
     // Whatever the outcome: a read-back may have moved the sliders.
-    UpdateCurves();
+    curveView->UpdateCurves();
 }
 
 void MidiMainFrame::PedalReported(const InputReport& reply)
 {
     for (int i = 0; i < SENSOR_COUNT; ++i)
         if (reply[POLL_FLAG_OFFSET + i] != 0)
-            TrackReading(i, reply[i]);
+            curveView->TrackReading(i, reply[i]);
 }

@@ -1,13 +1,19 @@
 #pragma once
 // The program's only window: curve plot, sensor page, buttons, log pane and status bar.
-// It builds the frame, routes events to the parts it owns and shows their state:
-//   Settings        what is kept between starts (ui/settings/settings.*)
-//   EditState       values, undo history, title and preset name, stored values (ui/editing/edit_state.*)
-//   SensorPage      sliders, lists and their help (ui/sensor_page/sensor_page.*)
-//   UnitSupervisor  the unit: connection, upload, polling, the clean end (ui/unit/unit_supervisor.*)
-// Its handlers are grouped by concern in ui/: editing.cpp, edit_menu.cpp, pedal_menu.cpp,
-// calibration_command.cpp, curve_view.cpp, curve_shape_command.cpp and preset_commands.cpp;
-// the File menu's library, recent presets and set list are PresetsAtHand's (ui/presets/presets_at_hand.h).
+// It builds the frame and owns the parts that do its jobs, each reaching the others through
+// what it is given, not through the frame:
+//   Settings         what is kept between starts (ui/settings/settings.*)
+//   EditState        the values (their one writer), undo history, title, stored values (ui/editing/edit_state.*)
+//   SensorPage       sliders, lists and their help; reports changes (ui/sensor_page/sensor_page.*)
+//   CurveView        the plot, the live marker, View > Show values (ui/editing/curve_view.*)
+//   EditingCommands  what an edit does; the Edit menu, Reset sensitivity (ui/editing/editing_commands.*)
+//   UnitSupervisor   the unit: connection, upload, polling, the clean end (ui/unit/unit_supervisor.*)
+//   PresetsAtHand    the File menu's library, recent presets and set list (ui/presets/presets_at_hand.*)
+//   PresetCommands   Load, Save and Save As (ui/presets/preset_commands.*)
+// Routing: each part Binds its own commands on the frame when it is made; the event table
+// (ui/frame/event_table.cpp) routes only the frame's own handlers below. Keys that act
+// wherever the focus is go through the frame's one key hook (OnCharHook), which offers them
+// to the parts in a declared order.
 
 #include <functional>
 #include <memory>
@@ -15,7 +21,6 @@
 #include <vector>
 
 #include <wx/frame.h>
-#include <wx/timer.h>
 
 #include "core/unit/sensor_settings.h"
 #include "ui/unit/unit_supervisor.h"
@@ -27,10 +32,13 @@ class wxMenu;
 class wxNotebook;
 class wxPanel;
 class wxTextCtrl;
+class wxKeyEvent;
 class CalibrationDialog;
+class CurveView;
+class EditingCommands;
 class EditState;
 class PermissionBar;
-class PlotDescription;
+class PresetCommands;
 class PresetsAtHand;
 class SensorPage;
 class Settings;
@@ -53,6 +61,8 @@ private:
     // construction (ui/frame/main_frame.cpp)
     void BuildMenuBar();
     void BuildLogPane();
+    // The one key hook: keys offered to the parts before the focused control sees them.
+    void OnCharHook(wxKeyEvent& event);
 
     // what the unit's supervision asks and tells (ui/frame/main_frame.cpp)
     SensorArray ValuesToSend() override;
@@ -64,39 +74,12 @@ private:
     void ConnectionAttemptEnded() override;
     void PedalReported(const InputReport& reply) override;
 
-    // the curve on the plot (ui/editing/curve_view.cpp)
-    void UpdateCurves();  // copies the sliders into the records, recomputes the curves, plots them
-    void TrackReading(int sensor, uint32_t reading);  // places the live marker
-    void ApplyShowValues();  // tick labels, the marker's readout and number fields, as showValues says
-    // The number fields beside the sliders: the window widens for them as far as the screen
-    // allows, and the plot gives up the rest (ui/frame/main_frame.cpp).
-    void ShowNumberFields(bool shown);
-    void OnToggleShowValues(wxCommandEvent& event);
-    void OnUpdateShowValues(wxUpdateUIEvent& event);
-    void OnTrackTimer(wxTimerEvent& event);
-
-    // editing (ui/frame/editing.cpp)
-    void OnSliderChanged(wxCommandEvent& event);
-    // What every edit brings: the curve, the upload 250 ms later, "Make permanent", the mark.
-    void ValuesEdited();
-    void OnListSelected(wxCommandEvent& event);
-    void OnUpdateMidiCcList(wxUpdateUIEvent& event);
-    void OnResetSensitivity(wxCommandEvent& event);
+    // the window's own commands (ui/frame/editing.cpp)
     void OnMenuExit(wxCommandEvent& event);
     void OnToggleAlwaysOnTop(wxCommandEvent& event);
     void OnUpdateAlwaysOnTop(wxUpdateUIEvent& event);
     void OnAbout(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
-
-    // the Edit menu (ui/editing/edit_menu.cpp)
-    wxMenu* BuildEditMenu();
-    // Shows values from the history, as an edit of the user's would.
-    void ShowEditValues(const SensorArray& values);
-    void OnUndo(wxCommandEvent& event);
-    void OnRedo(wxCommandEvent& event);
-    void OnRevertToStored(wxCommandEvent& event);
-    void OnUpdateRevertToStored(wxUpdateUIEvent& event);
-    void OnSliderReleased(wxScrollEvent& event);
 
     // the Pedal menu (ui/unit/pedal_menu.cpp, ui/dialogs/calibration_command.cpp)
     wxMenu* BuildPedalMenu();
@@ -110,8 +93,6 @@ private:
     void OnUpdateReleaseUnit(wxUpdateUIEvent& event);
     void OnUnitInformation(wxCommandEvent& event);  // ui/unit/unit_information_command.cpp
     void OnCalibrate(wxCommandEvent& event);
-    // Moves the Sensor Min and Sensor Max sliders of one sensor as one edit.
-    void SetSensorRange(int sensor, int32_t sensorMin, int32_t sensorMax);
 
     // what the unit runs against what it stores (ui/dialogs/unstored_settings.cpp)
     // A unit is attached and runs settings (the window's) that it does not store.
@@ -123,21 +104,16 @@ private:
     // the one remembered from an earlier "Do not ask again".
     UnstoredAnswer DecideOnUnstoredSettings();
 
-    // presets (ui/presets/preset_commands.cpp)
-    void OnSavePreset(wxCommandEvent& event);
-    void OnLoadPreset(wxCommandEvent& event);
-    void OnSavePresetAs(wxCommandEvent& event);
-    bool SavePresetTo(const wxString& path);
-    // Edit > Curve shape (ui/editing/curve_shape_command.cpp).
-    wxMenu* BuildCurveShapeMenu();
-    void OnCurveShape(wxCommandEvent& event);
-
-    // The parts, in the order they are made; the supervisor goes first.
+    // The parts. The supervisor is let go first (see the destructor), the others in the reverse
+    // of this order: each goes before the parts it was given.
     std::unique_ptr<Settings> settings;
     std::unique_ptr<EditState> edits;
     std::unique_ptr<SensorPage> sensorPage;
+    std::unique_ptr<CurveView> curveView;
+    std::unique_ptr<EditingCommands> editing;
     std::unique_ptr<UnitSupervisor> supervisor;
     std::unique_ptr<PresetsAtHand> presetsAtHand;  // library, recent presets, set list (File menu)
+    std::unique_ptr<PresetCommands> presetCommands;
 
     // Controls, owned by the window tree.
     wxPanel* mainPanel = nullptr;
@@ -145,16 +121,11 @@ private:
     wxTextCtrl* logText = nullptr;
     wxButton* makePermanentButton = nullptr;
     XYPlot* plot = nullptr;
-    std::unique_ptr<PlotDescription> plotDescription;  // the plot as a screen reader reads it
     PermissionBar* permissionBar = nullptr;  // offers the udev rule while a unit is refused
 
     bool alwaysOnTop = false;
     bool unstoredShown = false;    // the status bar says "Not stored in the unit"
     bool unstoredSettled = false;  // closing goes on: the question about them was answered
-    bool showValues = false;  // View > Show values, remembered in the settings
-    bool numberFieldsShown = false;
-    wxSize plotMinWithoutFields;  // the plot's minimum before the number fields took room
-    wxTimer trackTimer;       // clears the live marker when the pedal stops reporting
 
     // Calibration: the dialog while it runs.
     CalibrationDialog* calibrationDialog = nullptr;

@@ -1,5 +1,7 @@
-// Save Preset (a quick save to the preset the title names), Save Preset As, Load Preset and
-// LoadPreset of the main window, for .mxs files and JSON presets alike.
+// Save Preset (a quick save to the preset the title names), Save Preset As and Load Preset,
+// for .mxs files and JSON presets alike.
+#include "ui/presets/preset_commands.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -9,9 +11,8 @@
 #include <wx/filedlg.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
-#include <wx/panel.h>
-#include <wx/slider.h>
 #include <wx/translation.h>
+#include <wx/window.h>
 #include <wx/utils.h>
 
 #include "core/presets/atomic_file.h"
@@ -24,7 +25,6 @@
 #include "ui/presets/file_chooser.h"
 #include "ui/frame/frame_tables.h"
 #include "ui/editing/edit_state.h"
-#include "ui/frame/main_frame.h"
 #include "ui/presets/presets_at_hand.h"
 #include "ui/sensor_page/sensor_page.h"
 #include "ui/settings/settings.h"
@@ -116,36 +116,58 @@ std::vector<uint8_t> PresetFileContents(const wxString& path, const PresetRecord
 
 }  // namespace
 
-void MidiMainFrame::OnSavePreset(wxCommandEvent& event)
+PresetCommands::PresetCommands(wxWindow& frame, Settings& settings, EditState& edits, SensorPage& page,
+                               PresetsAtHand& presetsAtHand, ValuesEdited valuesEdited)
+    : frame(frame), settings(settings), edits(edits), page(page), presetsAtHand(presetsAtHand),
+      valuesEdited(std::move(valuesEdited))
 {
-    // The preset the title names is saved again without a question, as editors save.
-    const wxString named = presetsAtHand->NamedPreset();
-    if (!named.empty()) {
-        SavePresetTo(named);
-        return;
-    }
-    OnSavePresetAs(event);
+    // The menu items and the buttons beside the sliders.
+    frame.Bind(wxEVT_MENU, &PresetCommands::OnSave, this, wxID_SAVE);
+    frame.Bind(wxEVT_BUTTON, &PresetCommands::OnSave, this, wxID_SAVE);
+    frame.Bind(wxEVT_MENU, &PresetCommands::OnLoad, this, wxID_OPEN);
+    frame.Bind(wxEVT_BUTTON, &PresetCommands::OnLoad, this, wxID_OPEN);
+    frame.Bind(wxEVT_MENU, &PresetCommands::OnSaveAs, this, wxID_SAVEAS);
 }
 
-void MidiMainFrame::OnSavePresetAs(wxCommandEvent&)
+PresetCommands::~PresetCommands()
 {
-    const wxString last = settings->LastPreset();
-    const wxString folder = ChooserFolder(settings->LastPresetFolder(), true);
-    wxString path = ChooseFile(this, _("Save presets"), folder, last, PRESET_EXTENSION, PresetWildcard(),
+    frame.Unbind(wxEVT_MENU, &PresetCommands::OnSave, this, wxID_SAVE);
+    frame.Unbind(wxEVT_BUTTON, &PresetCommands::OnSave, this, wxID_SAVE);
+    frame.Unbind(wxEVT_MENU, &PresetCommands::OnLoad, this, wxID_OPEN);
+    frame.Unbind(wxEVT_BUTTON, &PresetCommands::OnLoad, this, wxID_OPEN);
+    frame.Unbind(wxEVT_MENU, &PresetCommands::OnSaveAs, this, wxID_SAVEAS);
+}
+
+void PresetCommands::OnSave(wxCommandEvent& event)
+{
+    // The preset the title names is saved again without a question, as editors save.
+    const wxString named = presetsAtHand.NamedPreset();
+    if (!named.empty()) {
+        SaveTo(named);
+        return;
+    }
+    OnSaveAs(event);
+}
+
+void PresetCommands::OnSaveAs(wxCommandEvent&)
+{
+    const wxString last = settings.LastPreset();
+    const wxString folder = ChooserFolder(settings.LastPresetFolder(), true);
+    wxString path = ChooseFile(&frame, _("Save presets"), folder, last, PRESET_EXTENSION, PresetWildcard(),
                                wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (path.empty() || !CompleteSavePath(path))
         return;
-    SavePresetTo(path);
+    SaveTo(path);
 }
 
-bool MidiMainFrame::SavePresetTo(const wxString& path)
+bool PresetCommands::SaveTo(const wxString& path)
 {
     PresetRecords records{};
+    const auto positions = page.SliderPositions();
     for (int s = 0; s < SENSOR_COUNT; ++s) {
-        records[s] = RecordFromSettings(edits->Values()[s]);
+        records[s] = RecordFromSettings(edits.Values()[s]);
         // The sliders are the source of the parameters.
-        for (int k = 0; k < PARAMETER_COUNT; ++k)
-            records[s].parameters[k] = sensorPage->Slider(s, k)->GetValue();
+        records[s].parameters = positions[s].values;
     }
     std::vector<uint8_t> contents;
     try {
@@ -163,24 +185,24 @@ bool MidiMainFrame::SavePresetTo(const wxString& path)
         wxLogMessage("%s", SaveFailureReason(path, result));
         return false;
     }
-    settings->RememberPreset(path);
+    settings.RememberPreset(path);
     wxLogMessage(_("Preset %s saved"), wxFileName(path).GetName());
-    edits->ShowPresetName(path);
-    presetsAtHand->PresetNamed(path);
+    edits.ShowPresetName(path);
+    presetsAtHand.PresetNamed(path);
     return true;
 }
 
-void MidiMainFrame::OnLoadPreset(wxCommandEvent&)
+void PresetCommands::OnLoad(wxCommandEvent&)
 {
-    const wxString last = settings->LastPreset();
-    const wxString folder = ChooserFolder(settings->LastPresetFolder(), false);
-    const wxString path = ChooseFile(this, _("Load presets"), folder, last, PRESET_EXTENSION, PresetWildcard(),
+    const wxString last = settings.LastPreset();
+    const wxString folder = ChooserFolder(settings.LastPresetFolder(), false);
+    const wxString path = ChooseFile(&frame, _("Load presets"), folder, last, PRESET_EXTENSION, PresetWildcard(),
                                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (!path.empty())
-        LoadPreset(path);
+        Load(path);
 }
 
-bool MidiMainFrame::LoadPreset(const wxString& path)
+bool PresetCommands::Load(const wxString& path)
 {
     const PresetFileBytes file = ReadPresetFileBytes(path.utf8_string());
     const wxString reason = ReadFailureReason(path, file);
@@ -209,23 +231,22 @@ bool MidiMainFrame::LoadPreset(const wxString& path)
         return false;
     }
 
-    for (int s = 0; s < SENSOR_COUNT; ++s)
-        ApplyRecordToSettings(preset.records[s], edits->Values()[s]);
-    sensorPage->ShowRecords();
+    edits.TakeRecords(preset.records);
+    page.ShowValues();
 
-    Freeze();
-    ValuesEdited();
-    edits->RecordStep(wxString::Format(wxGetTranslation(LOAD_PRESET_STEP), wxFileName(path).GetName()));
-    settings->RememberPreset(path);
+    frame.Freeze();
+    valuesEdited();
+    edits.RecordStep(wxString::Format(wxGetTranslation(LOAD_PRESET_STEP), wxFileName(path).GetName()));
+    settings.RememberPreset(path);
     wxLogMessage(_("Preset %s loaded"), wxFileName(path).GetName());
     // Values no control offers are kept and sent as they are, but not in silence.
-    for (const SensorSettings& sensor : edits->Values())
+    for (const SensorSettings& sensor : edits.Values())
         if (const auto outside = FieldsOutOfRange(sensor); sensor.active && !outside.empty())
             // TRANSLATORS: a preset's name and what it holds: "Preset Live holds MIDI Channel 300,
             // outside 1..16; sent as it is".
             wxLogMessage(_("Preset %s holds %s; sent as it is"), wxFileName(path).GetName(), OutOfRangeText(outside));
-    edits->ShowPresetName(path);
-    presetsAtHand->PresetNamed(path);
-    Thaw();
+    edits.ShowPresetName(path);
+    presetsAtHand.PresetNamed(path);
+    frame.Thaw();
     return true;
 }

@@ -35,14 +35,12 @@ PresetLibraryMenu::PresetLibraryMenu(wxFrame& frame, wxMenu* fileMenu, LoadPrese
     Rebuild();
     frame.Bind(wxEVT_MENU_OPEN, &PresetLibraryMenu::OnMenuOpen, this);
     frame.Bind(wxEVT_MENU, &PresetLibraryMenu::OnPreset, this, ID_FIRST_LIBRARY_PRESET, ID_LAST_LIBRARY_PRESET);
-    frame.Bind(wxEVT_CHAR_HOOK, &PresetLibraryMenu::OnCharHook, this);
 }
 
 PresetLibraryMenu::~PresetLibraryMenu()
 {
     frame.Unbind(wxEVT_MENU_OPEN, &PresetLibraryMenu::OnMenuOpen, this);
     frame.Unbind(wxEVT_MENU, &PresetLibraryMenu::OnPreset, this, ID_FIRST_LIBRARY_PRESET, ID_LAST_LIBRARY_PRESET);
-    frame.Unbind(wxEVT_CHAR_HOOK, &PresetLibraryMenu::OnCharHook, this);
 }
 
 void PresetLibraryMenu::Rebuild()
@@ -88,12 +86,12 @@ void PresetLibraryMenu::OnPreset(wxCommandEvent& event)
 }
 
 // The keys reach the window before the focused control, so that no control keeps them.
-void PresetLibraryMenu::OnCharHook(wxKeyEvent& event)
+bool PresetLibraryMenu::TakeKey(const wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
     if (event.GetModifiers() == wxMOD_CONTROL && key >= '1' && key < '1' + LIBRARY_KEY_COUNT) {
         LoadPresetAt(static_cast<std::size_t>(key - '1'));
-        return;
+        return true;
     }
-    event.Skip();
+    return false;
 }

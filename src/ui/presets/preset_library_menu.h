@@ -21,7 +21,7 @@ class PresetLibraryMenu final {
 public:
     using LoadPreset = std::function<bool(const wxString& path)>;
 
-    // Appends the submenu to `fileMenu` and routes its commands and keys through `frame`.
+    // Appends the submenu to `fileMenu` and routes its commands through `frame`.
     PresetLibraryMenu(wxFrame& frame, wxMenu* fileMenu, LoadPreset load);
     ~PresetLibraryMenu();
     PresetLibraryMenu(const PresetLibraryMenu&) = delete;
@@ -30,11 +30,12 @@ public:
     // Lists the presets folder into the submenu.
     void Rebuild();
     wxMenu* Menu() const { return menu; }
+    // Ctrl+1..9 load a preset; true when the key was taken.
+    bool TakeKey(const wxKeyEvent& event);
 
 private:
     void OnMenuOpen(wxMenuEvent& event);
     void OnPreset(wxCommandEvent& event);
-    void OnCharHook(wxKeyEvent& event);
     bool LoadPresetAt(std::size_t index);
 
     wxFrame& frame;

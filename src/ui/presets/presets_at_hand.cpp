@@ -1,6 +1,7 @@
 #include "ui/presets/presets_at_hand.h"
 
 #include <wx/filename.h>
+#include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/translation.h>
@@ -34,3 +35,5 @@ void PresetsAtHand::PresetNamed(const wxString& path)
 }
 
 wxString PresetsAtHand::NamedPreset() const { return titleNamesPreset() ? namedPreset : wxString(); }
+
+bool PresetsAtHand::TakeKey(const wxKeyEvent& event) { return setList->TakeKey(event) || library->TakeKey(event); }

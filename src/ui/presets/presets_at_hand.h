@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 class wxFrame;
+class wxKeyEvent;
 class wxMenu;
 class PresetLibraryMenu;
 class RecentPresets;
@@ -35,6 +36,9 @@ public:
     void PresetNamed(const wxString& path);
     // The preset the title names, for the quick save; "" when it names none.
     wxString NamedPreset() const;
+    // The set list's keys, then the library's; true when the key was taken. (The keys reach
+    // the window before the focused control, so that no control keeps them.)
+    bool TakeKey(const wxKeyEvent& event);
 
     // The parts, for tests.
     PresetLibraryMenu& Library() const { return *library; }

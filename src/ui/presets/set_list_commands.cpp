@@ -45,7 +45,6 @@ SetListCommands::SetListCommands(wxFrame& frame, wxMenu* fileMenu, LoadPreset lo
     frame.Bind(wxEVT_MENU, &SetListCommands::OnAdd, this, ID_SET_LIST_ADD);
     frame.Bind(wxEVT_UPDATE_UI, &SetListCommands::OnUpdateAdd, this, ID_SET_LIST_ADD);
     frame.Bind(wxEVT_MENU, &SetListCommands::OnEdit, this, ID_SET_LIST_EDIT);
-    frame.Bind(wxEVT_CHAR_HOOK, &SetListCommands::OnCharHook, this);
 }
 
 SetListCommands::~SetListCommands()
@@ -54,7 +53,6 @@ SetListCommands::~SetListCommands()
     frame.Unbind(wxEVT_MENU, &SetListCommands::OnAdd, this, ID_SET_LIST_ADD);
     frame.Unbind(wxEVT_UPDATE_UI, &SetListCommands::OnUpdateAdd, this, ID_SET_LIST_ADD);
     frame.Unbind(wxEVT_MENU, &SetListCommands::OnEdit, this, ID_SET_LIST_EDIT);
-    frame.Unbind(wxEVT_CHAR_HOOK, &SetListCommands::OnCharHook, this);
 }
 
 bool SetListCommands::Step(SetListStep step)
@@ -121,18 +119,18 @@ void SetListCommands::OnEdit(wxCommandEvent&)
 // The keys reach the window before the focused control: GTK's sliders take Ctrl+Page Up and
 // Ctrl+Page Down themselves (a page step, as Page Up and Page Down without Ctrl give), and
 // would otherwise keep the set list's keys from their menu items.
-void SetListCommands::OnCharHook(wxKeyEvent& event)
+bool SetListCommands::TakeKey(const wxKeyEvent& event)
 {
     if (event.GetModifiers() == wxMOD_CONTROL) {
         const int key = event.GetKeyCode();
         if (key == WXK_PAGEDOWN || key == WXK_NUMPAD_PAGEDOWN) {
             Step(SetListStep::next);
-            return;
+            return true;
         }
         if (key == WXK_PAGEUP || key == WXK_NUMPAD_PAGEUP) {
             Step(SetListStep::previous);
-            return;
+            return true;
         }
     }
-    event.Skip();
+    return false;
 }

@@ -21,7 +21,7 @@ public:
     // The preset the title names, "" when it names none.
     using NamedPreset = std::function<wxString()>;
 
-    // Appends the submenu to `fileMenu` and routes its commands and keys through `frame`.
+    // Appends the submenu to `fileMenu` and routes its commands through `frame`.
     SetListCommands(wxFrame& frame, wxMenu* fileMenu, LoadPreset load, NamedPreset namedPreset);
     ~SetListCommands();
     SetListCommands(const SetListCommands&) = delete;
@@ -30,13 +30,14 @@ public:
     // Loads the next or previous preset; false when nothing was loaded (an end of the list,
     // an empty list, a preset that could not be read: the position then stays).
     bool Step(SetListStep step);
+    // Ctrl+Page Down and Ctrl+Page Up step through the list; true when the key was taken.
+    bool TakeKey(const wxKeyEvent& event);
 
 private:
     void OnStep(wxCommandEvent& event);
     void OnAdd(wxCommandEvent& event);
     void OnUpdateAdd(wxUpdateUIEvent& event);
     void OnEdit(wxCommandEvent& event);
-    void OnCharHook(wxKeyEvent& event);
 
     wxFrame& frame;
     LoadPreset load;

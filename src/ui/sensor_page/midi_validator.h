@@ -1,5 +1,6 @@
 #pragma once
-// Validators that bind the sensor page's lists to the fields of the settings record.
+// Validators that move the sensor page's list selections to and from the page's own fields;
+// the page reports what they took, and the edit state applies it.
 
 #include <wx/valgen.h>
 
@@ -21,7 +22,8 @@ public:
 // Binds a MIDI assignment list and refuses choices that two active sensors would share.
 class wxMidiValidator final : public ListIndexValidator {
 public:
-    // `field` is one of the records in `all`, against whose other sensors a choice is checked.
+    // `field` is the page's own field of the list; a choice is checked against the other
+    // sensors' assignments in `all` (the edit state's values, only read).
     wxMidiValidator(int* field, const SensorArray* all);
     wxMidiValidator(const wxMidiValidator& other) = default;
 

@@ -1,4 +1,5 @@
-// The sensor pages: their controls, bound to the settings records, and the help on them.
+// The sensor pages: their controls, showing the edit state's values and reporting changes,
+// and the help on them.
 #include "ui/sensor_page/sensor_page.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <wx/translation.h>
 
 #include "core/curve/parameter_meaning.h"
+#include "ui/editing/edit_state.h"
 #include "ui/sensor_page/control_help.h"
 #include "ui/sensor_page/controller_names.h"
 #include "ui/sensor_page/drop_down.h"
@@ -117,6 +119,26 @@ int ListField(const SensorSettings& record, int sensor0Id)
     }
 }
 
+constexpr SensorField LIST_FIELDS[] = {SensorField::midiChannel, SensorField::midiMessage, SensorField::midiCC,
+                                       SensorField::jackPolarity};
+
+// The sensor and field of a list's identifier; false for another control.
+bool ListOf(int id, int& sensor, SensorField& field)
+{
+    for (int s = 0; s < SENSOR_COUNT; ++s) {
+        switch (id - SENSOR_ID_STRIDE * s) {
+        case ID_MIDI_CHANNEL: field = SensorField::midiChannel; break;
+        case ID_MIDI_MESSAGE: field = SensorField::midiMessage; break;
+        case ID_MIDI_CC: field = SensorField::midiCC; break;
+        case ID_JACK_POLARITY: field = SensorField::jackPolarity; break;
+        default: continue;
+        }
+        sensor = s;
+        return true;
+    }
+    return false;
+}
+
 // The list's entry at `index`, or the number where the list has no such entry.
 wxString EntryText(const wxItemContainer& list, int index)
 {
@@ -127,13 +149,18 @@ wxString EntryText(const wxItemContainer& list, int index)
 
 }  // namespace
 
-SensorPage::SensorPage(wxNotebook* notebook, SensorArray& values, ShowStatus showStatus)
-    : notebook(notebook), values(values), showStatus(std::move(showStatus)), statusTimer(this, ID_STATUS_TIMER)
+SensorPage::SensorPage(wxNotebook* notebook, const EditState& edits, ShowStatus showStatus,
+                       ReportChange reportChange)
+    : notebook(notebook), edits(edits), values(edits.Values()), showStatus(std::move(showStatus)),
+      reportChange(std::move(reportChange)), statusTimer(this, ID_STATUS_TIMER)
 {
     Bind(wxEVT_TIMER, &SensorPage::OnStatusTimer, this, ID_STATUS_TIMER);
     for (int s = 0; s < SENSOR_COUNT; ++s) {
         pages[s] = new wxPanel(notebook, wxID_ANY);
         notebook->AddPage(pages[s], wxGetTranslation(SENSOR_NAMES[s]), false, s);
+        // The page's controls are its own to hear: their changes leave it as reports.
+        pages[s]->Bind(wxEVT_SLIDER, &SensorPage::OnSliderMoved, this);
+        pages[s]->Bind(wxEVT_CHOICE, &SensorPage::OnListChosen, this);
     }
     for (int s = 0; s < SENSOR_COUNT; ++s)
         Build(s);
@@ -204,38 +231,40 @@ void SensorPage::Build(int s)
             return CreateDropDown(page, SensorControlId(id, s), CONTROL_SIZE, entries, validator);
         };
     };
-    SensorSettings& record = values[s];
-    const wxMidiValidator channel(&record.midiChannel, &values), message(&record.midiMessage, &values),
-        cc(&record.midiCC, &values);
-    const ListIndexValidator polarity(&record.jackPolarity);
+    ListFields& record = listFields[s];
+    const wxMidiValidator channel(&record[SensorField::midiChannel], &values),
+        message(&record[SensorField::midiMessage], &values), cc(&record[SensorField::midiCC], &values);
+    const ListIndexValidator polarity(&record[SensorField::jackPolarity]);
     addRow(11, wxGetTranslation(MIDI_CHANNEL_PAGE_LABEL), list(ID_MIDI_CHANNEL, ChannelEntries(), channel));
     addRow(12, wxGetTranslation(MIDI_MESSAGE_PAGE_LABEL), list(ID_MIDI_MESSAGE, Entries(MESSAGE_LABELS), message));
     addRow(13, wxGetTranslation(MIDI_CC_PAGE_LABEL), list(ID_MIDI_CC, ControllerEntries(), cc));
     addRow(14, wxGetTranslation(JACK_POLARITY_PAGE_LABEL), list(ID_JACK_POLARITY, Entries(JACK_POLARITY_LABELS), polarity));
 
+    // The CC list offers a choice only where a controller number is sent.
+    if (wxWindow* ccList = page->FindWindow(SensorControlId(ID_MIDI_CC, s)))
+        ccList->Bind(wxEVT_UPDATE_UI, [this, s](wxUpdateUIEvent& event) {
+            event.Enable(values[s].active && values[s].midiMessage == 0);
+        });
+
     page->SetSizerAndFit(grid);
 }
 
-void SensorPage::ReadSliders()
+std::array<SensitivityParameters, SENSOR_COUNT> SensorPage::SliderPositions() const
 {
+    std::array<SensitivityParameters, SENSOR_COUNT> positions{};
     for (int s = 0; s < SENSOR_COUNT; ++s)
         for (int k = 0; k < PARAMETER_COUNT; ++k)
-            values[s].parameters[k] = sliders[s][k]->GetValue();
+            positions[s][k] = sliders[s][k]->GetValue();
+    return positions;
 }
 
-void SensorPage::ShowValues(const SensorArray& shown)
+int SensorPage::SelectedSensor() const
 {
-    for (int s = 0; s < SENSOR_COUNT; ++s) {
-        if (!values[s].active)
-            continue;
-        CopyStoredFields(shown[s], values[s]);
-        for (int k = 0; k < PARAMETER_COUNT; ++k)
-            sliders[s][k]->SetValue(values[s].parameters[k]);
-    }
-    ShowListValues();
+    const int selected = notebook->GetSelection();
+    return selected >= 0 && selected < SENSOR_COUNT ? selected : 0;
 }
 
-void SensorPage::ShowRecords()
+void SensorPage::ShowValues()
 {
     for (int s = 0; s < SENSOR_COUNT; ++s)
         for (int k = 0; k < PARAMETER_COUNT; ++k)
@@ -245,12 +274,19 @@ void SensorPage::ShowRecords()
 
 void SensorPage::ShowListValues()
 {
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        for (const SensorField f : LIST_FIELDS)
+            listFields[s][f] = FieldOf(values[s], f);
     for (wxPanel* page : pages)
         page->TransferDataToWindow();
 }
 
 bool SensorPage::TakeListChoices()
 {
+    // A list without a choice leaves its field as the values have it.
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        for (const SensorField f : LIST_FIELDS)
+            listFields[s][f] = FieldOf(values[s], f);
     for (wxPanel* page : pages) {
         if (!page->Validate() || !page->TransferDataFromWindow()) {
             ShowListValues();
@@ -260,10 +296,38 @@ bool SensorPage::TakeListChoices()
     return true;
 }
 
-void SensorPage::ResetSensitivity(int sensor)
+void SensorPage::OnSliderMoved(wxCommandEvent& event)
 {
-    for (int k = 0; k < PARAMETER_COUNT; ++k)
-        sliders[sensor][k]->SetValue(DEFAULT_SENSITIVITY[k]);
+    int s = 0;
+    int k = 0;
+    if (!SliderOf(event.GetId(), s, k) || !sliders[s][k]) {
+        event.Skip();
+        return;
+    }
+    ShowSliderStatus(event.GetId());
+    reportChange({{s, ParameterField(k), sliders[s][k]->GetValue()}});
+}
+
+void SensorPage::OnListChosen(wxCommandEvent& event)
+{
+    int s = 0;
+    SensorField field{};
+    if (!ListOf(event.GetId(), s, field)) {
+        event.Skip();
+        return;
+    }
+    // Every list is taken, as the page shows it; the chosen one is reported even when its
+    // value stays: choosing is an edit, uploaded as one.
+    if (TakeListChoices()) {
+        std::vector<FieldChange> changes;
+        for (int t = 0; t < SENSOR_COUNT; ++t)
+            for (const SensorField f : LIST_FIELDS)
+                if ((t != s || f != field) && listFields[t][f] != FieldOf(values[t], f))
+                    changes.push_back({t, f, listFields[t][f]});
+        changes.push_back({s, field, listFields[s][field]});
+        reportChange(changes);
+    }
+    RefreshHelp(edits.StoredInUnit());  // the entry the list shows now, taken or put back
 }
 
 void SensorPage::RefreshHelp(const std::optional<SensorArray>& storedValues)

@@ -1,49 +1,54 @@
 #pragma once
-// The sensor pages of the window's notebook: each sensor's sliders and lists, bound to the
-// settings records; the tooltips that say their values (and what the unit stores instead);
-// and the value of a slider being moved, shown for a while in the status bar.
+// The sensor pages of the window's notebook: each sensor's sliders and lists, showing the
+// edit state's values and reporting what the user changes (the edit state applies it);
+// the tooltips that say their values (and what the unit stores instead); and the value of a
+// slider being moved, shown for a while in the status bar.
 
 #include <array>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <wx/event.h>
 #include <wx/string.h>
 #include <wx/timer.h>
 
 #include "core/unit/sensor_settings.h"
+#include "ui/editing/field_change.h"
 
 class wxNotebook;
 class wxPanel;
 class wxSlider;
 class wxSpinCtrl;
 class wxWindow;
+class EditState;
 
 class SensorPage final : public wxEvtHandler {
 public:
     using ShowStatus = std::function<void(const wxString& text)>;
+    // One edit of the user's: a slider moved (dragged, keyed, typed into its number field)
+    // or a list's choice was taken; the controls already show the values. The change the
+    // user made is the last; a list choice takes along every other list whose choice differs
+    // from the values (one set from code without its event) before it.
+    using ReportChange = std::function<void(const std::vector<FieldChange>& changes)>;
 
-    // Adds a page per sensor to `notebook`, its controls bound to `values` (which outlive it).
-    SensorPage(wxNotebook* notebook, SensorArray& values, ShowStatus showStatus);
+    // Adds a page per sensor to `notebook`, its controls showing the values of `edits`
+    // (which outlives it).
+    SensorPage(wxNotebook* notebook, const EditState& edits, ShowStatus showStatus, ReportChange reportChange);
 
     wxPanel* Page(int sensor) const { return pages[sensor]; }
     wxSlider* Slider(int sensor, int parameter) const { return sliders[sensor][parameter]; }
     // The sensor and parameter of a slider's identifier, or false for another control.
     static bool SliderOf(int id, int& sensor, int& parameter);
 
-    // Copies the sliders' positions into the records' parameters.
-    void ReadSliders();
-    // Sets the records' stored fields and the controls to these values; raises no event.
-    void ShowValues(const SensorArray& shown);
-    // Puts the records' values into every slider and list (after they changed from code).
-    void ShowRecords();
-    // Puts the records' values into the lists.
+    // The sliders' positions: the source of the parameters, even of a slider set from code.
+    std::array<SensitivityParameters, SENSOR_COUNT> SliderPositions() const;
+    // The sensor whose page is selected.
+    int SelectedSensor() const;
+    // Puts the values into every slider and list (after they changed from code); raises no event.
+    void ShowValues();
+    // Puts the values into the lists.
     void ShowListValues();
-    // Checks a list choice against the other sensors' and takes it into the records; false
-    // (and the list put back) when refused.
-    bool TakeListChoices();
-    // Every slider of the sensor back at its default sensitivity; raises no event.
-    void ResetSensitivity(int sensor);
 
     // Every tooltip, with the current values and, where they differ, those in `stored`.
     void RefreshHelp(const std::optional<SensorArray>& stored);
@@ -57,11 +62,27 @@ public:
 
 private:
     void Build(int sensor);
+    void OnSliderMoved(wxCommandEvent& event);
+    void OnListChosen(wxCommandEvent& event);
+    // Checks the lists' choices against the other sensors' and takes them into the lists'
+    // own fields; false (and the lists put back) when refused.
+    bool TakeListChoices();
     void OnStatusTimer(wxTimerEvent& event);
 
+    // What a list holds while the user chooses: its validator's field. It is the page's own,
+    // so that a choice reaches the values only as a reported change.
+    struct ListFields {
+        std::array<int, 4> fields{};  // by SensorField, from midiChannel on
+        int& operator[](SensorField f) { return fields[static_cast<std::size_t>(f) - PARAMETER_COUNT]; }
+        int operator[](SensorField f) const { return fields[static_cast<std::size_t>(f) - PARAMETER_COUNT]; }
+    };
+
     wxNotebook* notebook;
-    SensorArray& values;
+    const EditState& edits;
+    const SensorArray& values;  // the edit state's
     ShowStatus showStatus;
+    ReportChange reportChange;
+    std::array<ListFields, SENSOR_COUNT> listFields{};
     std::array<wxPanel*, SENSOR_COUNT> pages{};
     std::array<std::array<wxSlider*, PARAMETER_COUNT>, SENSOR_COUNT> sliders{};
     std::array<std::array<wxSpinCtrl*, PARAMETER_COUNT>, SENSOR_COUNT> numberFields{};
