@@ -15,7 +15,7 @@
 #include "ui/settings/settings.h"
 #include "core/presets/preset_cipher.h"
 #include "core/presets/preset_format.h"
-#include "ui/unit/supervision_timing.h"
+#include "core/unit/supervision_timing.h"
 
 namespace {
 
