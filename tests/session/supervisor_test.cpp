@@ -346,12 +346,18 @@ TEST_P(ChoicePausesSupervisionTest, NothingRunsUnderAnOpenChoice)
         vp::Replug(unit);  // there to be found by the choice, not by an attempt
     }
     ASSERT_EQ(clock.Armed(SupervisorTimer::Poll), GetParam().pace);
-    vp::ClearHistory(unit);
 
+    HoldTheWorker();
+    clock.RunOut(*supervisor, SupervisorTimer::Poll);  // a poll, or an attempt, on its way
     supervisor->ChooseUnit();
     EXPECT_FALSE(clock.TimerRunning(SupervisorTimer::Poll)) << "the timer ran on under the choice";
     ASSERT_TRUE(RunUntil([&] { return view.ChoiceOpen(); }));
-    supervisor->TimerFired(SupervisorTimer::Poll);
+    ReleaseTheWorker();  // what was on its way comes back under the open choice
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    EXPECT_FALSE(clock.TimerRunning(SupervisorTimer::Poll)) << "what was on its way armed the timer again";
+    EXPECT_FALSE(supervisor->Connected() && !GetParam().unitPresent) << "the attempt connected under the choice";
+    vp::ClearHistory(unit);
+    supervisor->TimerFired(SupervisorTimer::Poll);  // a tick already queued when the choice opened
     EXPECT_FALSE(supervisor->Connecting()) << "a connection attempt began under the choice";
     ASSERT_TRUE(RunUntil([&] { return Idle(); }));
     EXPECT_TRUE(vp::History(unit).empty()) << "the unit was talked to under the choice";
