@@ -5,7 +5,9 @@
 // paused under it; every failure is one log line.
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <map>
@@ -151,7 +153,12 @@ protected:
         vp::Reset();
         unit = vp::AddUnit();
         vp::SetPedalPresent(unit, false);
-        supervisor = std::make_unique<Supervisor>(view, clock, caller.Hop());
+        // A lock folder of its own: test programs running side by side take the same
+        // virtual unit's path.
+        char pattern[] = "/tmp/brk-supervisor-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        lockDirectory = pattern;
+        supervisor = std::make_unique<Supervisor>(view, clock, caller.Hop(), lockDirectory);
         supervisor->StartupConnection();
         ASSERT_TRUE(supervisor->Connected());
         vp::ClearHistory(unit);
@@ -165,6 +172,8 @@ protected:
             gateOpen->set_value();
         supervisor.reset();
         vp::Reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(lockDirectory, ignored);
     }
 
     // Holds the worker in a request of the test's until ReleaseTheWorker: whatever is asked
@@ -202,6 +211,7 @@ protected:
     TestClock clock;
     TestView view;
     std::optional<std::promise<void>> gateOpen;
+    std::string lockDirectory;
     std::unique_ptr<Supervisor> supervisor;
     int unit = -1;
 };

@@ -21,8 +21,9 @@ struct ConnectOutcome {
     SensorArray stored{};  // the unit's stored settings, when read
 };
 
-Supervisor::Supervisor(SupervisorView& view, SupervisorTimers& timers, Hop hop)
-    : view(view), timers(timers), hop(std::move(hop)),
+Supervisor::Supervisor(SupervisorView& view, SupervisorTimers& timers, Hop hop,
+                       std::optional<std::string> lockDirectory)
+    : view(view), timers(timers), hop(std::move(hop)), lockDirectory(std::move(lockDirectory)),
       worker(std::make_unique<UnitWorker>(std::make_unique<UnitSession>(),
                                           [this](UnitWorker::Result result) { Deliver(std::move(result)); }))
 {
@@ -304,8 +305,10 @@ void Supervisor::ConnectTo(const std::vector<UnitInfo>& units, UnitChoice choice
         [this, unit, base = view.ValuesToSend(), units, choice](UnitSession& session) -> UnitWorker::Continuation {
             ConnectOutcome outcome{unit, {}, std::nullopt, std::nullopt, base};
             // One program at a time per unit, taken as brk-pedal takes it: never opened unlocked.
-            const UnitClaim claim =
-                TakeUnit(unit, UNIT_LOCK_HOLDER_WINDOW, unitLock, session, ReadBackRequest{&outcome.stored});
+            const ReadBackRequest readBack{&outcome.stored};
+            const UnitClaim claim = lockDirectory
+                ? TakeUnitLockedIn(*lockDirectory, unit, UNIT_LOCK_HOLDER_WINDOW, unitLock, session, readBack)
+                : TakeUnit(unit, UNIT_LOCK_HOLDER_WINDOW, unitLock, session, readBack);
             outcome.heldBy = claim.heldBy;
             outcome.openFailure = claim.openFailure;
             if (claim.outcome == UnitClaim::Outcome::ReadBackFailed || claim.outcome == UnitClaim::Outcome::NotLocked)

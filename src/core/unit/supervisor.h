@@ -98,7 +98,10 @@ public:
     // The attached units' facts, and the path of the unit open now ("" for none).
     using InformationDone = std::function<void(const std::vector<UnitDescription>& units, const std::string& openPath)>;
 
-    Supervisor(SupervisorView& view, SupervisorTimers& timers, Hop hop);
+    // The unit's lock is taken in the user's lock folder (UserLockDirectory), or in
+    // `lockDirectory` when one is given (a test's own).
+    Supervisor(SupervisorView& view, SupervisorTimers& timers, Hop hop,
+               std::optional<std::string> lockDirectory = std::nullopt);
     // Shuts down if that was not done, then waits for the final upload and every store.
     ~Supervisor();
     Supervisor(const Supervisor&) = delete;
@@ -198,6 +201,7 @@ private:
     SupervisorView& view;
     SupervisorTimers& timers;
     Hop hop;
+    const std::optional<std::string> lockDirectory;
 
     std::mutex resultsMutex;
     std::deque<UnitWorker::Result> results;  // delivered, not yet handled

@@ -4,7 +4,8 @@
 //   Settings        what is kept between starts (ui/settings/settings.*)
 //   EditState       values, undo history, title and preset name, stored values (ui/editing/edit_state.*)
 //   SensorPage      sliders, lists and their help (ui/sensor_page/sensor_page.*)
-//   UnitSupervisor  the unit: connection, upload, polling, the clean end (ui/unit/unit_supervisor.*)
+//   UnitSupervisor  the unit: every request to it, connection, polling, the clean end (ui/unit/unit_supervisor.*
+//                   over core/unit/supervisor.*)
 // Its handlers are grouped by concern in ui/: editing.cpp, edit_menu.cpp, pedal_menu.cpp,
 // calibration_command.cpp, curve_view.cpp, curve_shape_command.cpp and preset_commands.cpp;
 // the File menu's library, recent presets and set list are PresetsAtHand's (ui/presets/presets_at_hand.h).
