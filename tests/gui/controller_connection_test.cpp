@@ -12,7 +12,7 @@
 #include "ui/unit/unit_log_lines.h"
 #include "ui/settings/settings.h"
 #include "ui/unit/unit_choice.h"
-#include "ui/unit/supervision_timing.h"
+#include "core/unit/supervision_timing.h"
 
 namespace {
 

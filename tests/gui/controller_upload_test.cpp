@@ -6,7 +6,7 @@
 #include "core/unit/commands.h"
 #include "controller_fixture.h"
 #include "support/report_log_times.h"
-#include "ui/unit/supervision_timing.h"
+#include "core/unit/supervision_timing.h"
 
 namespace {
 

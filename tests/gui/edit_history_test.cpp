@@ -12,7 +12,7 @@
 #include "core/unit/setting_names.h"
 #include "controller_fixture.h"
 #include "ui/editing/edit_history.h"
-#include "ui/unit/supervision_timing.h"
+#include "core/unit/supervision_timing.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "harness/gui_harness.h"
 #include "support/report_log_times.h"
 #include "ui/sensor_page/midi_validator.h"
-#include "ui/unit/supervision_timing.h"
+#include "core/unit/supervision_timing.h"
 #include "virtual_pedal.h"
 
 namespace {

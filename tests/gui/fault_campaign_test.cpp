@@ -17,7 +17,7 @@
 
 #include "core/unit/commands.h"
 #include "controller_fixture.h"
-#include "ui/unit/supervision_timing.h"
+#include "core/unit/supervision_timing.h"
 #include "core/curve/tracking.h"
 #include "ui/frame/frame_tables.h"
 #include "ui/unit/unit_log_lines.h"

@@ -15,7 +15,7 @@
 #include "harness/gui_harness.h"
 #include "core/presets/preset_cipher.h"
 #include "ui/settings/settings.h"
-#include "ui/unit/supervision_timing.h"
+#include "core/unit/supervision_timing.h"
 #include "core/presets/preset_format.h"
 #include "virtual_pedal.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/unit/commands.h"
 #include "controller_fixture.h"
-#include "ui/unit/supervision_timing.h"
+#include "core/unit/supervision_timing.h"
 
 namespace {
 

@@ -2,20 +2,30 @@
 // a dialog, never freezes at a slow unit, still delivers the last edit, and every request
 // comes back, also one whose task throws. A request to end by signal is a close like any
 // other. The real window against the virtual unit, and the real program for the signals.
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
-#include "core/unit/commands.h"
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/timer.h>
+
 #include "controller_fixture.h"
-#include "ui/settings/settings.h"
 #include "core/presets/preset_cipher.h"
 #include "core/presets/preset_format.h"
-#include "ui/unit/supervision_timing.h"
+#include "core/unit/commands.h"
+#include "core/unit/supervision_timing.h"
+#include "ui/settings/settings.h"
 
 namespace {
 
@@ -23,8 +33,9 @@ using std::chrono::milliseconds;
 
 class SupervisionShutdownTest : public ControllerTest {
 protected:
-    // Closes the window as the user does and runs the event loop until it is gone.
-    void CloseAndWaitUntilGone()
+    // Closes the window as a close that cannot wait does (a signal's handler closes it so)
+    // unless `close` says otherwise, and runs the event loop until it is gone.
+    void CloseAndWaitUntilGone(const std::function<void()>& close = {})
     {
         auto gone = std::make_shared<bool>(false);
         frame->Bind(wxEVT_DESTROY, [gone, closing = frame](wxWindowDestroyEvent& event) {
@@ -32,7 +43,10 @@ protected:
                 *gone = true;
             event.Skip();
         });
-        frame->Close(true);
+        if (close)
+            close();
+        else
+            frame->Close(true);
         EXPECT_FALSE(frame->IsShown()) << "the window stays on the screen while it closes";
         ASSERT_TRUE(RunEventLoopUntil([gone] { return *gone; }, 30000)) << "the window never went";
         frame = nullptr;  // destroyed by the toolkit, not by the fixture
@@ -121,6 +135,149 @@ TEST_F(SupervisionShutdownTest, ChoosingAUnitDuringAnUploadDoesNotWaitForIt)
                                                             "Settings stored in Brannick MIDI Pedal replace the "
                                                             "changes made while it was away"}));
     EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING], 50) << "the edit was not completed";
+}
+
+// What the user asked for before the close reaches the unit, however the window closes: with
+// a slowed unit still running the upload before it, Make permanent (or "Store in the unit"
+// in the close question) stored nothing when a signal, or Ctrl+Q with "Leave unstored"
+// remembered, came before the store's turn.
+enum class StoreThenClose {
+    MakePermanentThenSignal,
+    MakePermanentThenQuitWithLeaveRemembered,
+    StoreInTheCloseQuestionThenSignal,
+};
+
+struct KeptStoreCase {
+    const char* name;
+    StoreThenClose how;
+};
+
+void PrintTo(const KeptStoreCase& c, std::ostream* out) { *out << c.name; }
+
+class KeptStoreTest : public SupervisionShutdownTest, public ::testing::WithParamInterface<KeptStoreCase> {};
+
+TEST_P(KeptStoreTest, TheEditAndItsStoreReachTheUnitBeforeTheWindowGoes)
+{
+    constexpr int KEPT_BENDING = 61;
+    vp::SetLatency(unit, milliseconds(10));
+    Probe().DragSlider(PARAM_BENDING, 60);
+    Probe().UploadTimer().Stop();
+    Probe().UploadTimer().Notify();  // that upload runs on the worker now, for a while
+    Probe().DragSlider(PARAM_BENDING, KEPT_BENDING);
+    const auto makePermanent = [&] {
+        wxCommandEvent command(wxEVT_MENU, ID_MENU_MAKE_PERMANENT);
+        frame->GetEventHandler()->ProcessEvent(command);  // not waited for: the store queues
+    };
+    std::function<void()> close;  // a signal's, by default
+    switch (GetParam().how) {
+    case StoreThenClose::MakePermanentThenSignal:
+        makePermanent();
+        break;
+    case StoreThenClose::MakePermanentThenQuitWithLeaveRemembered:
+        Probe().Config().Write(ON_LEAVING_UNSTORED_KEY, "leave");
+        makePermanent();
+        close = [&] {
+            wxCommandEvent quit(wxEVT_MENU, wxID_EXIT);  // Ctrl+Q
+            frame->GetEventHandler()->ProcessEvent(quit);
+        };
+        break;
+    case StoreThenClose::StoreInTheCloseQuestionThenSignal:
+        Probe().Config().Write(ON_LEAVING_UNSTORED_KEY, "ask");
+        OnNextModalDialog([](wxDialog* question) { question->EndModal(wxID_YES); });
+        EXPECT_FALSE(frame->Close()) << "the window went before the unit stored";
+        break;
+    }
+    ASSERT_GT(Probe().Supervisor().RequestsInFlight(), 0) << "the store did not wait behind the upload";
+    CloseAndWaitUntilGone(close);
+    EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING], KEPT_BENDING) << "the edit was lost";
+    EXPECT_EQ(vp::PermanentConfig(unit).sensors[0].parameters[PARAM_BENDING], KEPT_BENDING) << "nothing was stored";
+    EXPECT_EQ(vp::OpenHandles(unit), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, KeptStoreTest,
+    ::testing::Values(KeptStoreCase{"MakePermanentThenSignal", StoreThenClose::MakePermanentThenSignal},
+                      KeptStoreCase{"MakePermanentThenQuitWithLeaveRemembered",
+                                    StoreThenClose::MakePermanentThenQuitWithLeaveRemembered},
+                      KeptStoreCase{"StoreInTheCloseQuestionThenSignal",
+                                    StoreThenClose::StoreInTheCloseQuestionThenSignal}),
+    [](const ::testing::TestParamInfo<KeptStoreCase>& info) { return std::string(info.param.name); });
+
+// Counts the modal dialogs the program shows and notes, on the window's thread, when the
+// first one is put on the screen; each is cancelled from inside its own loop once shown (the
+// innermost first, when one opens inside another's loop).
+class FirstDialogShown final : public wxModalDialogHook {
+public:
+    FirstDialogShown()
+    {
+        Register();
+        cancel.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            // From the innermost dialog's own loop, after the event that fired the timer.
+            wxTheApp->CallAfter([this] {
+                if (!open.empty() && open.back()->IsModal())
+                    open.back()->EndModal(wxID_CANCEL);
+            });
+        });
+    }
+    ~FirstDialogShown() override { Unregister(); }
+    int Shown() const { return shown; }
+    bool AllEnded() const { return shown > 0 && open.empty(); }
+    std::optional<std::chrono::steady_clock::time_point> FirstOnScreen() const { return firstOnScreen; }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        ++shown;
+        open.push_back(dialog);
+        dialog->Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+            event.Skip();
+            if (event.IsShown() && !firstOnScreen)
+                firstOnScreen = std::chrono::steady_clock::now();
+        });
+        cancel.StartOnce(100);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        open.erase(std::remove(open.begin(), open.end(), dialog), open.end());
+        if (!open.empty())
+            cancel.StartOnce(100);  // the one around it, next
+    }
+
+private:
+    int shown = 0;
+    std::vector<wxDialog*> open;
+    wxTimer cancel;
+    std::optional<std::chrono::steady_clock::time_point> firstOnScreen;
+};
+
+// Choose unit... waited behind a slow upload (seconds at 90 ms an exchange) before its
+// dialog came, and every further click queued one more dialog.
+TEST_F(SupervisionShutdownTest, ChooseUnitShowsItsDialogAtOnceDuringASlowUploadAndOneAtATime)
+{
+    vp::SetLatency(unit, milliseconds(90));
+    Probe().DragSlider(PARAM_BENDING, 50);
+    Probe().UploadTimer().Stop();
+    Probe().UploadTimer().Notify();  // the upload runs on the worker now
+    FirstDialogShown dialogs;
+    const auto command = std::chrono::steady_clock::now();
+    for (int click = 0; click < 3; ++click) {
+        wxCommandEvent choose(wxEVT_MENU, ID_CHOOSE_UNIT);
+        frame->GetEventHandler()->ProcessEvent(choose);
+    }
+    // Out of the dialog's loop first: this loop ends only once that one has.
+    ASSERT_TRUE(RunEventLoopUntil([&] { return dialogs.AllEnded(); }, 60000));
+    ASSERT_TRUE(dialogs.FirstOnScreen().has_value());
+    const auto after = std::chrono::duration_cast<std::chrono::microseconds>(*dialogs.FirstOnScreen() - command);
+    RecordProperty("dialog_after_us", static_cast<int>(after.count()));
+    EXPECT_LT(after, milliseconds(50)) << "the choice waited for the upload";
+    EXPECT_LT(ReportsWithoutPolls(unit).size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR))
+        << "the dialog came only once the upload was done";
+    vp::SetLatency(unit, milliseconds(2));  // the rest of the upload, quickly
+    ASSERT_TRUE(RunEventLoopUntil([&] { return Probe().Supervisor().RequestsInFlight() == 0; }, 60000));
+    EXPECT_EQ(dialogs.Shown(), 1) << "the clicks stacked dialogs";
+    EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING], 50) << "the upload was cut off";
+    EXPECT_TRUE(PollTimerArmed()) << "supervision did not go on after the choice was cancelled";
 }
 
 // Pedal > Release unit lets another program have the unit until the user chooses one again.

@@ -30,6 +30,8 @@ struct MainFrameProbe {
     SensorSettings& Sensor(int s = 0) const { return frame->edits->values[s]; }
     EditState& Edits() const { return *frame->edits; }
     UnitSupervisor& Supervisor() const { return *frame->supervisor; }
+    // The supervision's state machine under the window's adapter.
+    ::Supervisor& Core() const { return *Supervisor().supervisor; }
     // The unit's open device, once the requests made so far have been served.
     hid_device* Device() const
     {
@@ -67,7 +69,7 @@ struct MainFrameProbe {
     // One complete connection attempt, waited for; true when a unit was opened and read back.
     bool ConnectController() const
     {
-        Supervisor().BeginConnection();
+        Core().BeginConnection();
         WaitForUnit();
         return Supervisor().Connected();
     }

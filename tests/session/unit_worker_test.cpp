@@ -228,7 +228,7 @@ TEST_F(UnitWorkerTest, DroppingTheQueueKeepsTheUploadAndLetsTheRunningRequestCom
             return [&done] { done.push_back("poll"); };
         });
     worker->Post(UploadOf(SettingsWithBending(60), done, "upload"), UnitWorker::Kind::Upload);
-    EXPECT_EQ(worker->DropQueuedExceptUploads(), 2u);
+    EXPECT_EQ(worker->DropQueuedExceptUploadsAndStores(), 2u);
     release.set_value();
     worker->WaitUntilIdle();
     delivered.RunAll();

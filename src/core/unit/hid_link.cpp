@@ -2,6 +2,7 @@
 #include "core/unit/hid_link.h"
 
 #include <cerrno>
+#include <mutex>
 
 #include <hidapi.h>
 #include <unistd.h>
@@ -9,9 +10,26 @@
 #include "core/unit/narrow_text.h"
 #include "core/unit/usb_ids.h"
 
+namespace {
+
+// hidapi keeps one process-wide error text that enumeration and opening both replace (free,
+// then assign) and its initialisation, while an open device's reads, writes and close touch
+// that device alone. Enumeration may run on a thread of its own (the unit choice finds the
+// attached units while the worker exchanges with the open one), so these calls take turns;
+// hidraw's enumeration reads udev's sysfs attributes and opens no device node, so it never
+// touches a device another thread has open.
+std::mutex& HidGlobalState()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace
+
 std::vector<UnitInfo> EnumerateUnits()
 {
     std::vector<UnitInfo> units;
+    const std::lock_guard<std::mutex> lock(HidGlobalState());
     hid_device_info* list = hid_enumerate(CONTROLLER_VENDOR_ID, CONTROLLER_PRODUCT_ID);
     for (const hid_device_info* info = list; info; info = info->next)
         units.push_back(UnitInfo{info->path ? info->path : "", NarrowText(info->product_string),
@@ -23,6 +41,7 @@ std::vector<UnitInfo> EnumerateUnits()
 std::vector<UnitDescription> DescribeUnits()
 {
     std::vector<UnitDescription> units;
+    const std::lock_guard<std::mutex> lock(HidGlobalState());
     hid_device_info* list = hid_enumerate(CONTROLLER_VENDOR_ID, CONTROLLER_PRODUCT_ID);
     for (const hid_device_info* info = list; info; info = info->next)
         units.push_back(UnitDescription{
@@ -34,6 +53,7 @@ std::vector<UnitDescription> DescribeUnits()
 
 hid_device* OpenDevice(const std::string& path, int& error)
 {
+    const std::lock_guard<std::mutex> lock(HidGlobalState());
     errno = 0;
     hid_device* device = hid_open_path(path.c_str());
     error = device ? 0 : errno;

@@ -28,7 +28,9 @@ bool UnitWorker::Post(Task task, Kind kind)
         if (kind == Kind::Upload) {
             const auto queued = std::find_if(queue.begin(), queue.end(),
                                              [](const Request& r) { return r.kind == Kind::Upload; });
-            if (queued != queue.end()) {
+            const bool storeBehind =
+                std::any_of(queued, queue.end(), [](const Request& r) { return r.kind == Kind::Store; });
+            if (queued != queue.end() && !storeBehind) {
                 queued->task = std::move(task);  // keeps its place in the order
                 replaced = true;
             }
@@ -40,11 +42,11 @@ bool UnitWorker::Post(Task task, Kind kind)
     return replaced;
 }
 
-std::size_t UnitWorker::DropQueuedExceptUploads()
+std::size_t UnitWorker::DropQueuedExceptUploadsAndStores()
 {
     std::lock_guard<std::mutex> lock(mutex);
-    const auto kept = std::stable_partition(queue.begin(), queue.end(),
-                                            [](const Request& r) { return r.kind == Kind::Upload; });
+    const auto kept =
+        std::stable_partition(queue.begin(), queue.end(), [](const Request& r) { return r.kind != Kind::Other; });
     const auto dropped = static_cast<std::size_t>(queue.end() - kept);
     queue.erase(kept, queue.end());
     if (queue.empty() && !running)

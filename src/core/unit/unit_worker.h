@@ -28,6 +28,7 @@ public:
     enum class Kind {
         Other,
         Upload,  // a newer upload replaces one still waiting in the queue
+        Store,   // a make-permanent the user asked for: kept, like uploads, when the rest is dropped
     };
 
     // One served request: what is to be done next, or why the task failed.
@@ -46,13 +47,15 @@ public:
     UnitWorker& operator=(const UnitWorker&) = delete;
 
     // Queues a request. An upload replaces an upload that is queued but not yet running
-    // (the newest settings win); one that is running completes. Returns whether a queued
-    // request was replaced.
+    // (the newest settings win) unless a store waits behind that one (the store would then
+    // put the older settings back over the newer); one that is running completes. Returns
+    // whether a queued request was replaced.
     bool Post(Task task, Kind kind = Kind::Other);
 
-    // Removes the requests still queued, except uploads (an edit on its way to the unit is
-    // not given up); the one running completes. Their results never come: returns how many.
-    std::size_t DropQueuedExceptUploads();
+    // Removes the requests still queued, except uploads and stores (an edit on its way to
+    // the unit, and a store the user asked for, are not given up); the one running
+    // completes. Their results never come: returns how many.
+    std::size_t DropQueuedExceptUploadsAndStores();
 
     // Waits until no request is queued or running; every result has been delivered. Waits on
     // a condition: the calling thread sleeps meanwhile.

@@ -1,22 +1,17 @@
 // Pedal > Calibrate...: the unit runs a neutral configuration while the calibration dialog
 // collects the pedal's raw positions; Apply moves Sensor Min and Sensor Max as one edit, and
 // every other ending puts the user's configuration back on the unit as it was.
-#include <exception>
-
 #include <wx/log.h>
 #include <wx/slider.h>
 
 #include "core/unit/commands.h"
-#include "core/unit/unit_session.h"
 #include "core/curve/calibration.h"
 #include "ui/dialogs/calibration_dialog.h"
-#include "ui/frame/display_text.h"
 #include "ui/frame/frame_tables.h"
 #include "ui/editing/edit_state.h"
 #include "ui/editing/editing_commands.h"
 #include "ui/frame/main_frame.h"
 #include "ui/sensor_page/sensor_page.h"
-#include "ui/unit/unit_log_lines.h"
 
 void MidiMainFrame::OnCalibrate(wxCommandEvent&)
 {
@@ -33,18 +28,7 @@ void MidiMainFrame::OnCalibrate(wxCommandEvent&)
         if (neutral[s].active)
             neutral[s] = NeutralSettings(edits->Values()[s]);
     // Not an upload the worker may replace: the one for the user's pending edit goes first.
-    supervisor->Request([neutral](UnitSession& session) -> UnitWorker::Continuation {
-        std::string failure;
-        try {
-            session.Upload(neutral);
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-        return [failure] {
-            if (!failure.empty())
-                wxLogMessage("%s", ControllerErrorLine(DisplayText(failure)));
-        };
-    });
+    supervisor->RequestNeutralUpload(neutral);
 
     CalibrationDialog dialog(this);
     bool unitLost = false;

@@ -7,7 +7,8 @@
 //   SensorPage       sliders, lists and their help; reports changes (ui/sensor_page/sensor_page.*)
 //   CurveView        the plot, the live marker, View > Show values (ui/editing/curve_view.*)
 //   EditingCommands  what an edit does; the Edit menu, Reset sensitivity (ui/editing/editing_commands.*)
-//   UnitSupervisor   the unit: connection, upload, polling, the clean end (ui/unit/unit_supervisor.*)
+//   UnitSupervisor   the unit: every request to it, connection, polling, the clean end
+//                    (ui/unit/unit_supervisor.* over core/unit/supervisor.*)
 //   PresetsAtHand    the File menu's library, recent presets and set list (ui/presets/presets_at_hand.*)
 //   PresetCommands   Load, Save and Save As (ui/presets/preset_commands.*)
 // Routing: each part Binds its own commands on the frame when it is made; the event table

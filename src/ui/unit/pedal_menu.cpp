@@ -1,22 +1,16 @@
 // The Pedal menu: making the configuration permanent (also the button's handler) and
 // choosing which attached unit to use, and calibrating the pedal (ui/dialogs/calibration_command.cpp).
-#include <exception>
 #include <functional>
-#include <optional>
-#include <string>
+#include <utility>
 
 #include <wx/button.h>
-#include <wx/log.h>
 #include <wx/menu.h>
 
 #include "core/unit/stored_differences.h"
-#include "core/unit/unit_session.h"
-#include "ui/frame/display_text.h"
-#include "ui/frame/ids.h"
 #include "ui/editing/edit_state.h"
+#include "ui/frame/ids.h"
 #include "ui/frame/main_frame.h"
 #include "ui/sensor_page/sensor_page.h"
-#include "ui/unit/unit_log_lines.h"
 
 wxMenu* MidiMainFrame::BuildPedalMenu()
 {
@@ -35,44 +29,24 @@ void MidiMainFrame::OnMakePermanent(wxCommandEvent&) { StorePermanently(); }
 
 void MidiMainFrame::StorePermanently(std::function<void(bool stored)> done)
 {
-    // An edit still waiting for its upload goes with this one: the unit stores what the
-    // window shows, sent whole, and nothing older.
-    if (supervisor->Connected())
-        supervisor->CancelScheduledUpload();
-    supervisor->Request([this, snapshot = edits->Values(),
-                         done = std::move(done)](UnitSession& session) -> UnitWorker::Continuation {
-        std::string differences;
-        std::string failure;
-        std::optional<SensorArray> stored;
-        try {
-            differences = session.StorePermanently(snapshot);
-            stored = session.State().Stored();  // what the check read back
-        } catch (const std::exception& e) {
-            failure = e.what();
+    // The supervisor stores what the window shows and says what came of it in the log; the
+    // window shows what the unit stores now.
+    supervisor->RequestStore([this, done = std::move(done)](const StoreOutcome& outcome) {
+        if (outcome.stored) {
+            edits->SetStoredInUnit(*outcome.stored);
+            sensorPage->RefreshHelp(edits->StoredInUnit());
         }
-        return [this, snapshot, differences, failure, stored, done] {
-            if (stored) {
-                edits->SetStoredInUnit(*stored);
-                sensorPage->RefreshHelp(edits->StoredInUnit());
-            }
-            const bool verified = failure.empty() && differences.empty();
-            if (!failure.empty()) {
-                wxLogMessage("%s", ControllerErrorLine(DisplayText(failure)));
-            } else if (!differences.empty()) {
-                wxLogMessage("%s", DisplayText(differences));
-            } else {
-                wxLogMessage("%s", _("Permanent changes successful"));
-                // An edit made meanwhile is not stored yet: the button stays for it.
-                bool unchanged = true;
-                for (int s = 0; s < SENSOR_COUNT; ++s)
-                    unchanged = unchanged && SameStoredFields(edits->Values()[s], snapshot[s]);
-                if (unchanged)
-                    makePermanentButton->Disable();
-            }
-            RefreshStoredStatus();
-            if (done)
-                done(verified);
-        };
+        if (outcome.verified) {
+            // An edit made meanwhile is not stored yet: the button stays for it.
+            bool unchanged = true;
+            for (int s = 0; s < SENSOR_COUNT; ++s)
+                unchanged = unchanged && SameStoredFields(edits->Values()[s], outcome.sent[s]);
+            if (unchanged)
+                makePermanentButton->Disable();
+        }
+        RefreshStoredStatus();
+        if (done)
+            done(outcome.verified);
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Choosing among attached units: how each is named in the choice dialog, how the
-// choice is remembered, and the dialog itself.
+// Choosing among attached units: how each is named in the choice dialog, and the
+// dialog itself (how a choice is remembered: core/unit/unit_keys.h).
 
 #include <optional>
 #include <string>
@@ -10,16 +10,6 @@
 
 class wxWindow;
 
-
-// What identifies a unit across plugging and restarts: its serial number, or its path
-// when it reports none.
-std::string UnitKey(const UnitInfo& unit);
-
-// The attached set, in a form that compares equal for the same units in any order.
-std::vector<std::string> UnitSetKey(const std::vector<UnitInfo>& units);
-
-// The unit with this key, if attached.
-std::optional<std::size_t> FindUnit(const std::vector<UnitInfo>& units, const std::string& key);
 
 // The dialog's entry for each unit: its product string, and where two would read alike
 // (the same product string, or none), its serial number ("Brannick MIDI Pedal (serial

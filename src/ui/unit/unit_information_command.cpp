@@ -7,29 +7,24 @@
 #include <wx/translation.h>
 
 #include "core/unit/unit_information.h"
-#include "core/unit/unit_session.h"
-#include "ui/frame/frame_tables.h"
-#include "ui/editing/edit_state.h"
-#include "ui/frame/main_frame.h"
 #include "ui/dialogs/unit_information_dialog.h"
+#include "ui/editing/edit_state.h"
+#include "ui/frame/frame_tables.h"
+#include "ui/frame/main_frame.h"
 
 void MidiMainFrame::OnUnitInformation(wxCommandEvent&)
 {
-    supervisor->Request([this](UnitSession& session) -> UnitWorker::Continuation {
-        std::vector<UnitDescription> units = UnitSession::Describe();
-        const std::string openPath = session.IsOpen() ? session.Unit().path : std::string();
-        return [this, units, openPath] {
-            std::vector<UnitReportEntry> entries;
-            for (const UnitDescription& unit : units) {
-                UnitReportEntry entry{unit, supervisor->Connected() && unit.unit.path == openPath, std::nullopt};
-                if (entry.connected && edits->StoredInUnit())
-                    entry.runsStored = !edits->DiffersFromStored();
-                entries.push_back(entry);
-            }
-            const wxString program =
-                wxString::Format(wxGetTranslation(PRODUCT_VERSION_FORMAT), PRODUCT_NAME, PRODUCT_VERSION);
-            UnitInformationDialog dialog(this, wxString::FromUTF8(UnitInformationText(program.utf8_string(), entries)));
-            dialog.ShowModal();
-        };
+    supervisor->RequestUnitInformation([this](const std::vector<UnitDescription>& units, const std::string& openPath) {
+        std::vector<UnitReportEntry> entries;
+        for (const UnitDescription& unit : units) {
+            UnitReportEntry entry{unit, supervisor->Connected() && unit.unit.path == openPath, std::nullopt};
+            if (entry.connected && edits->StoredInUnit())
+                entry.runsStored = !edits->DiffersFromStored();
+            entries.push_back(entry);
+        }
+        const wxString program =
+            wxString::Format(wxGetTranslation(PRODUCT_VERSION_FORMAT), PRODUCT_NAME, PRODUCT_VERSION);
+        UnitInformationDialog dialog(this, wxString::FromUTF8(UnitInformationText(program.utf8_string(), entries)));
+        dialog.ShowModal();
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Log lines about the unit that several parts of the window write, in the user's language.
+// Log lines about the unit that several parts of the window write, in the user's language
+// (the supervision's own, a failed exchange's among them: core/unit/unit_log_lines.h).
 
 #include <vector>
 
@@ -15,12 +16,6 @@ inline wxString PermissionHint()
 {
     // TRANSLATORS: "Permissions on Linux" is a section of the (English) README named after it.
     return wxString::Format(_("Permission denied: see \"Permissions on Linux\" in %s"), BRK_README_PATH);
-}
-
-// An exchange with the unit failed: `failure` says how.
-inline wxString ControllerErrorLine(const wxString& failure)
-{
-    return wxString::Format(_("Error communicating with controller: %s"), failure);
 }
 
 // The fields outside their ranges, as a person reads them: "MIDI Channel 300, outside 1..16".
