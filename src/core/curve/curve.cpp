@@ -1,4 +1,4 @@
-#include "curve/curve.h"
+#include "core/curve/curve.h"
 
 #include <cmath>
 
