@@ -47,7 +47,6 @@ void MidiMainFrame::OnCalibrate(wxCommandEvent&)
 
     CalibrationDialog dialog(this);
     bool unitLost = false;
-    calibrationDialog = &dialog;
     supervisor->SetPollHook([&dialog, &unitLost](const std::optional<InputReport>& reply) {
         if (!reply) {
             unitLost = true;
@@ -60,7 +59,6 @@ void MidiMainFrame::OnCalibrate(wxCommandEvent&)
     });
     const int answer = dialog.ShowModal();
     supervisor->SetPollHook(nullptr);
-    calibrationDialog = nullptr;
 
     if (unitLost)
         wxLogMessage("%s", _("Calibration stopped: the controller went away"));
@@ -71,11 +69,6 @@ void MidiMainFrame::OnCalibrate(wxCommandEvent&)
         wxLogMessage(_("Calibration applied: Sensor Min %d, Sensor Max %d"), proposal.sensorMin, proposal.sensorMax);
     } else if (supervisor->Connected()) {
         supervisor->RequestUpload();  // the user's configuration, unchanged in the window
-    }
-
-    if (closeAfterCalibration) {
-        closeAfterCalibration = false;
-        Close(true);
     }
 }
 

@@ -27,8 +27,8 @@ class wxMenu;
 class wxNotebook;
 class wxPanel;
 class wxTextCtrl;
-class CalibrationDialog;
 class EditState;
+class ModalDialogWatch;
 class PermissionBar;
 class PlotDescription;
 class PresetsAtHand;
@@ -46,6 +46,10 @@ public:
     // Loads and applies a preset file (.mxs, or JSON when named *.json); reports its own
     // failures in the log. True when it was loaded.
     bool LoadPreset(const wxString& path);
+
+    // The window has begun to close (its dialogs are being ended, or it is hidden and lets go
+    // of the unit): nothing that arrives now (a handoff, a result, an answer) may act on it.
+    bool Closing() const;
 
 private:
     friend struct MainFrameProbe;  // tests inspect the window's state through it
@@ -133,6 +137,8 @@ private:
     void OnCurveShape(wxCommandEvent& event);
 
     // The parts, in the order they are made; the supervisor goes first.
+    // Every modal dialog, from before the first one (the unit choice at start-up) opens.
+    std::unique_ptr<ModalDialogWatch> dialogs;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<EditState> edits;
     std::unique_ptr<SensorPage> sensorPage;
@@ -156,9 +162,8 @@ private:
     wxSize plotMinWithoutFields;  // the plot's minimum before the number fields took room
     wxTimer trackTimer;       // clears the live marker when the pedal stops reporting
 
-    // Calibration: the dialog while it runs.
-    CalibrationDialog* calibrationDialog = nullptr;
-    bool closeAfterCalibration = false;  // the window was closed while the dialog ran
+    bool closing = false;      // hidden, letting go of the unit: the close goes on to its end
+    bool closeForced = false;  // a close that may not be vetoed waits for dialogs to end
 
     wxDECLARE_EVENT_TABLE();
 };

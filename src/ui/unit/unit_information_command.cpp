@@ -19,6 +19,8 @@ void MidiMainFrame::OnUnitInformation(wxCommandEvent&)
         std::vector<UnitDescription> units = UnitSession::Describe();
         const std::string openPath = session.IsOpen() ? session.Unit().path : std::string();
         return [this, units, openPath] {
+            if (Closing())
+                return;  // asked for before the close began: nobody waits for the answer now
             std::vector<UnitReportEntry> entries;
             for (const UnitDescription& unit : units) {
                 UnitReportEntry entry{unit, supervisor->Connected() && unit.unit.path == openPath, std::nullopt};
