@@ -144,6 +144,8 @@ bool MidiApp::OnInit()
         return false;
 
     auto* frame = new MidiMainFrame(BASE_TITLE);
+    if (handoffServer)
+        handoffServer->ApplyBeforeClosing(*frame);
     frame->Show();
     SetTopWindow(frame);
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})
