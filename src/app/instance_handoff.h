@@ -55,7 +55,7 @@ private:
         std::string token;
     };
     RaiseWindow raise;
-    std::deque<Taken> taken;  // answered "ok", not yet applied
+    std::deque<Taken> taken;                    // answered "ok", not yet applied
     std::unique_ptr<ModalDialogWatch> dialogs;  // before the service, which asks it
     std::unique_ptr<HandoffService> service;
 };

@@ -67,8 +67,8 @@ public:
     OwnDisplay()
     {
         // -displayfd: the server writes its display number once it accepts connections.
-        server = SpawnWithPipes("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                                {});
+        server = SpawnWithPipes("/usr/bin/Xvfb",
+                                {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
         std::string number;
         const auto deadline = std::chrono::steady_clock::now() + milliseconds(STEP_TIMEOUT_MS);
         while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
@@ -238,8 +238,12 @@ TEST_P(ClosingWithDialogTest, EndsTheDialogThenClosesWithTheEditDelivered)
 
     ChildProgram program(BRK_EXECUTABLE, {preset}, env);
     std::string window;
-    ASSERT_TRUE(WaitUntil([&] { return !(window = display.WindowTitled(program.Pid(), BASE_TITLE + std::string(" - Loud"))).empty() || !program.Running(); },
-                          STEP_TIMEOUT_MS))
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return !(window = display.WindowTitled(program.Pid(), BASE_TITLE + std::string(" - Loud"))).empty() ||
+                !program.Running();
+        },
+        STEP_TIMEOUT_MS))
         << program.Stderr();
     ASSERT_FALSE(window.empty()) << program.Stderr();
     ASSERT_TRUE(WaitUntil([&] { return !UploadReports(log).empty(); }, STEP_TIMEOUT_MS)) << "the preset was never sent";
@@ -247,7 +251,8 @@ TEST_P(ClosingWithDialogTest, EndsTheDialogThenClosesWithTheEditDelivered)
     display.Xdotool("windowfocus --sync " + window);
     for (const std::string& key : c.dialog.keys)
         display.Xdotool("key --clearmodifiers " + key);
-    ASSERT_TRUE(WaitUntil([&] { return !display.WindowTitled(program.Pid(), c.dialog.title).empty(); }, STEP_TIMEOUT_MS))
+    ASSERT_TRUE(
+        WaitUntil([&] { return !display.WindowTitled(program.Pid(), c.dialog.title).empty(); }, STEP_TIMEOUT_MS))
         << "the dialog never opened; the windows: " << ::testing::PrintToString(display.WindowsOf(program.Pid()));
     const bool uploadUnderWay = UploadReports(log).size() < static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR);
 

@@ -400,20 +400,22 @@ TEST_F(HandoffTest, ASecondStartWhileTheWindowClosesIsToldSoAndNothingIsLost)
                                                          {"BRK_VIRTUAL_PEDAL_STORE", ""},
                                                          {"BRK_VIRTUAL_PEDAL_CONTROL", ""},
                                                          {"BRK_VIRTUAL_PEDAL_LATENCY_MS", "30"}};
-    auto first = Start({loud}, slowUnit, [](ChildProgram& c) { return MappedTitles(c.Pid()) == Only(TitleWithPreset("Loud")); },
-                       START_TIMEOUT_MS);
+    auto first = Start(
+        {loud}, slowUnit, [](ChildProgram& c) { return MappedTitles(c.Pid()) == Only(TitleWithPreset("Loud")); },
+        START_TIMEOUT_MS);
     ASSERT_EQ(MappedTitles(first->Pid()), Only(TitleWithPreset("Loud"))) << first->Stderr();
-    ASSERT_TRUE(WaitUntil([&] { return UploadReportCount(log) > 0; }, HANDOFF_TIMEOUT_MS)) << "the preset was never sent";
+    ASSERT_TRUE(WaitUntil([&] { return UploadReportCount(log) > 0; }, HANDOFF_TIMEOUT_MS))
+        << "the preset was never sent";
 
     first->Kill(SIGTERM);
     ASSERT_TRUE(WaitUntil([&] { return MappedTitles(first->Pid()).empty(); }, HANDOFF_TIMEOUT_MS));
     ASSERT_TRUE(first->Running()) << "the window closed before its upload was done";
 
     // The second start's message: the only window it shows, with the program's caption.
-    auto second = Start({live}, {}, [](ChildProgram& c) { return MappedTitles(c.Pid()) == Only(BASE_TITLE); },
-                        HANDOFF_TIMEOUT_MS);
+    auto second = Start(
+        {live}, {}, [](ChildProgram& c) { return MappedTitles(c.Pid()) == Only(BASE_TITLE); }, HANDOFF_TIMEOUT_MS);
     EXPECT_EQ(MappedTitles(second->Pid()), Only(BASE_TITLE)) << "exit status " << second->ExitCode() << "\n"
-                                                            << second->Stderr();
+                                                             << second->Stderr();
     EXPECT_TRUE(first->Running()) << "the second start only spoke once the window had closed";
     const unsigned long message = MappedWindowId(second->Pid(), BASE_TITLE);
     if (message != 0) {
@@ -992,8 +994,9 @@ TEST(HandoffClosingMessage, SaysTheRunningWindowIsClosing)
         << "a path nobody took is a failure";
     closingInstance.join();
     close(listenFd);
-    EXPECT_EQ(message, "The window already running is closing and takes nothing more.\nPlease start the program again "
-                       "once it has closed.");
+    EXPECT_EQ(message,
+              "The window already running is closing and takes nothing more.\nPlease start the program again "
+              "once it has closed.");
 }
 
 // A path longer than the handoff carries is not sent, and not called "busy" either: retrying

@@ -349,7 +349,8 @@ TEST_F(CalibrationTest, EndingWithoutApplyLeavesTheUnitAndTheWindowAsTheyWere)
                     EXPECT_EQ(vp::CurrentConfig(unit), before);
                     if (ending == Ending::CloseWindow) {
                         // The close goes on from the outer loop once the dialog's has returned.
-                        EXPECT_TRUE(RunEventLoopUntil([&] { return !wxTopLevelWindows.Find(frame); }, EVENT_DEADLINE_MS))
+                        EXPECT_TRUE(
+                            RunEventLoopUntil([&] { return !wxTopLevelWindows.Find(frame); }, EVENT_DEADLINE_MS))
                             << "the window stayed";
                         frame = nullptr;
                     } else {

@@ -24,8 +24,8 @@ constexpr std::size_t HANDOFF_MAX_REQUEST_BYTES = 1 + HANDOFF_MAX_TOKEN_BYTES + 
 constexpr char HANDOFF_TOKEN_MARKER = '\xff';
 
 enum class HandoffReply {
-    ok,    // the path was taken
-    busy,  // refused for now (a dialog is open): the user is asked to retry
+    ok,       // the path was taken
+    busy,     // refused for now (a dialog is open): the user is asked to retry
     closing,  // refused: the running window is closing, and takes nothing more
 };
 
