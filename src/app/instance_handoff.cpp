@@ -33,6 +33,11 @@ constexpr int REPLY_TIMEOUT_MS = 5000;
 
 constexpr const char* BUSY_TEXT =
     N_("Sorry, the existing instance may be too busy to respond.\nPlease close any open dialogs and retry.");
+// TRANSLATORS: a second start's answer when the window already running is closing (it may
+// still be sending the last change to the unit).
+constexpr const char* CLOSING_TEXT =
+    N_("The window already running is closing and takes nothing more.\nPlease start the program again once it "
+       "has closed.");
 
 }  // namespace
 
@@ -43,10 +48,18 @@ void RaiseWithToolkit(wxTopLevelWindow& window, const std::string& token)
     window.Raise();
 }
 
+namespace {
+
+MidiMainFrame* RunningWindow() { return dynamic_cast<MidiMainFrame*>(wxTheApp->GetTopWindow()); }
+
+}  // namespace
+
 void ApplyHandoff(const wxString& path, const std::string& token, const RaiseWindow& raise)
 {
-    auto* frame = dynamic_cast<MidiMainFrame*>(wxTheApp->GetTopWindow());
-    if (!frame)
+    // The server answers "closing" from the moment the window begins to close, and what it
+    // took before has been applied by then: nothing taken can arrive here and be lost.
+    MidiMainFrame* frame = RunningWindow();
+    if (!frame || frame->Closing())
         return;
     if (path.empty())
         raise(*frame, token);
@@ -65,14 +78,38 @@ std::size_t HandoffServer::OpenConnections() const { return service ? service->O
 
 HandoffReply HandoffServer::Answer(const std::string& utf8Path, const std::string& token)
 {
+    // A closing window would take the path and never show it (nor send it to the unit): the
+    // second start says so instead of reporting success.
+    const MidiMainFrame* frame = RunningWindow();
+    if (!frame || frame->Closing())
+        return HandoffReply::closing;
     // A preset loaded under an open dialog would change the window behind the user's back
     // (and upload it); refusing makes the second start tell the user to close it first.
     if (dialogs->AnyOpen())
         return HandoffReply::busy;
     // Applied after the reply has gone, from the loop, not from inside the socket's event.
-    wxTheApp->CallAfter(
-        [path = wxString::FromUTF8(utf8Path), token, raise = raise] { ApplyHandoff(path, token, raise); });
+    taken.push_back(Taken{wxString::FromUTF8(utf8Path), token});
+    CallAfter(&HandoffServer::ApplyTaken);
     return HandoffReply::ok;
+}
+
+void HandoffServer::ApplyTaken()
+{
+    while (!taken.empty()) {
+        const Taken next = taken.front();
+        taken.pop_front();
+        ApplyHandoff(next.path, next.token, raise);
+    }
+}
+
+void HandoffServer::ApplyBeforeClosing(wxWindow& window)
+{
+    // Bound handlers run before the window's own: what was taken is in the window before its
+    // close begins (the last upload then carries it), whichever event the loop ran first.
+    window.Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        ApplyTaken();
+        event.Skip();
+    });
 }
 
 wxString InstanceName() { return wxString::Format(INSTANCE_NAME_FORMAT, wxGetUserId()); }
@@ -127,6 +164,11 @@ bool HandOverToRunningInstance(const wxString& servicePath, const wxString& path
         reply = RequestHandoff(servicePath.utf8_string(), utf8Path, REPLY_TIMEOUT_MS);
     if (reply == HandoffReply::ok)
         return true;
+    if (reply == HandoffReply::closing) {
+        // Not "busy": retrying at once would meet the same closing window.
+        wxMessageBox(wxGetTranslation(CLOSING_TEXT), BASE_TITLE, wxOK | wxICON_INFORMATION);
+        return false;
+    }
     wxMessageBox(wxGetTranslation(BUSY_TEXT), BASE_TITLE, wxOK | wxICON_INFORMATION);
     return false;
 }

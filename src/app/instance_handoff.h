@@ -3,11 +3,13 @@
 // running instance over a Unix-domain socket in the user's private directory, and exits.
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include <wx/event.h>
 #include <wx/string.h>
 
 #include "core/handoff/handoff_protocol.h"
@@ -15,6 +17,7 @@
 class HandoffService;
 class ModalDialogWatch;
 class wxTopLevelWindow;
+class wxWindow;
 
 // How the running window comes to the front, with the activation token the second start
 // passed on (empty when it had none): the toolkit's Raise() after handing the token to GTK, or
@@ -23,25 +26,36 @@ using RaiseWindow = std::function<void(wxTopLevelWindow&, const std::string& tok
 void RaiseWithToolkit(wxTopLevelWindow& window, const std::string& token);
 
 // What the running instance does with a path it took: raises its main window for an empty
-// path ("show yourself"), loads the preset otherwise. Nothing without a main window.
+// path ("show yourself"), loads the preset otherwise. Nothing without a main window, or with
+// one that has begun to close.
 void ApplyHandoff(const wxString& path, const std::string& token, const RaiseWindow& raise);
 
-// The running instance's end: refuses ("busy") while any modal dialog is open, native
-// ones included, and otherwise takes the path and applies it once the loop is free.
-class HandoffServer final {
+// The running instance's end: refuses ("closing") once the main window has begun to close or
+// is gone, refuses ("busy") while any modal dialog is open, native ones included, and
+// otherwise takes the path and applies it once the loop is free.
+class HandoffServer final : public wxEvtHandler {
 public:
-    ~HandoffServer();
+    ~HandoffServer() override;
     HandoffServer(const HandoffServer&) = delete;
     HandoffServer& operator=(const HandoffServer&) = delete;
 
     std::size_t OpenConnections() const;
+    // Applies what was taken and not yet applied whenever `window` is asked to close, before
+    // the window's own handler runs: a path answered "ok" is never lost to a close.
+    void ApplyBeforeClosing(wxWindow& window);
 
 private:
     friend std::unique_ptr<HandoffServer> OfferHandoffService(const wxString& servicePath, RaiseWindow raise);
     explicit HandoffServer(RaiseWindow raise);
     HandoffReply Answer(const std::string& utf8Path, const std::string& token);
+    void ApplyTaken();
 
+    struct Taken {
+        wxString path;
+        std::string token;
+    };
     RaiseWindow raise;
+    std::deque<Taken> taken;                    // answered "ok", not yet applied
     std::unique_ptr<ModalDialogWatch> dialogs;  // before the service, which asks it
     std::unique_ptr<HandoffService> service;
 };
@@ -71,7 +85,8 @@ std::string InstanceLockText();
 wxString HandoffPath(const wxString& path);
 
 // Hands `path`, and the activation token this start was given (if any), to the instance
-// serving `servicePath`; when it does not take it, tells the user it may be busy. A path no
+// serving `servicePath`; when it does not take it, tells the user it may be busy, or that it
+// is closing when it says so. A path no
 // request can carry (longer than the handoff takes) is not sent: the user is told that
 // instead. An instance of an earlier version, which drops a request with a token, is asked
 // again without it. True when the running instance took the path.

@@ -85,7 +85,8 @@ namespace {
 
 // A request to end (a logout's SIGHUP, a service manager's SIGTERM, Ctrl+C) is a close like
 // the user's: a running upload completes and an edit still waiting reaches the unit. Called
-// from the event loop, never from the signal handler itself.
+// from the event loop, never from the signal handler itself; that loop may be an open
+// dialog's, which the window then ends first, closing once the loop has returned.
 void CloseOnSignal(int)
 {
     if (wxWindow* top = wxTheApp->GetTopWindow())
@@ -144,6 +145,8 @@ bool MidiApp::OnInit()
         return false;
 
     auto* frame = new MidiMainFrame(BASE_TITLE);
+    if (handoffServer)
+        handoffServer->ApplyBeforeClosing(*frame);
     frame->Show();
     SetTopWindow(frame);
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})

@@ -38,6 +38,7 @@
 #include "harness/gui_harness.h"
 #include "core/presets/preset_cipher.h"
 #include "core/presets/preset_format.h"
+#include "core/unit/commands.h"
 #include "ui/frame/main_frame.h"
 #include "core/util/lock_file.h"
 #include "core/util/runtime_dir.h"
@@ -364,6 +365,70 @@ TEST_F(HandoffTest, ClosingTheWindowReleasesLockAndSocket)
 
     auto next = StartFirst();
     EXPECT_TRUE(next->Running());
+}
+
+// The reports uploads wrote to the virtual unit (the read-back and the polls left out).
+std::size_t UploadReportCount(const std::string& log)
+{
+    std::size_t count = 0;
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t at = line.find(" > ");
+        if (at == std::string::npos)
+            continue;
+        const std::string hex = line.substr(at + 3);
+        if (hex.rfind("00 F0 00", 0) != 0 && hex.rfind("00 11", 0) != 0 && hex.rfind("00 F0 F0", 0) != 0)
+            ++count;
+    }
+    return count;
+}
+
+// Closing over a slow unit hides the window at once and ends the process only once the last
+// upload has reached the unit. A second start in between was answered "ok": the closing
+// window logged the preset as loaded, showed nothing, and the unit never received it, while
+// the second start reported success. Now it is told that the window is closing, and says so.
+TEST_F(HandoffTest, ASecondStartWhileTheWindowClosesIsToldSoAndNothingIsLost)
+{
+    const std::string loud = home + "/Loud.mxs";
+    const std::string live = home + "/Live.mxs";
+    WritePreset(loud);
+    WritePreset(live);
+    const std::string log = home + "/unit.log";
+    // A unit this slow takes about eight seconds for an upload: the closing window waits for it.
+    const std::map<std::string, std::string> slowUnit = {{"BRK_VIRTUAL_PEDAL_LOG", log},
+                                                         {"BRK_VIRTUAL_PEDAL_SWEEP_MS", "0"},
+                                                         {"BRK_VIRTUAL_PEDAL_STORE", ""},
+                                                         {"BRK_VIRTUAL_PEDAL_CONTROL", ""},
+                                                         {"BRK_VIRTUAL_PEDAL_LATENCY_MS", "30"}};
+    auto first = Start(
+        {loud}, slowUnit, [](ChildProgram& c) { return MappedTitles(c.Pid()) == Only(TitleWithPreset("Loud")); },
+        START_TIMEOUT_MS);
+    ASSERT_EQ(MappedTitles(first->Pid()), Only(TitleWithPreset("Loud"))) << first->Stderr();
+    ASSERT_TRUE(WaitUntil([&] { return UploadReportCount(log) > 0; }, HANDOFF_TIMEOUT_MS))
+        << "the preset was never sent";
+
+    first->Kill(SIGTERM);
+    ASSERT_TRUE(WaitUntil([&] { return MappedTitles(first->Pid()).empty(); }, HANDOFF_TIMEOUT_MS));
+    ASSERT_TRUE(first->Running()) << "the window closed before its upload was done";
+
+    // The second start's message: the only window it shows, with the program's caption.
+    auto second = Start(
+        {live}, {}, [](ChildProgram& c) { return MappedTitles(c.Pid()) == Only(BASE_TITLE); }, HANDOFF_TIMEOUT_MS);
+    EXPECT_EQ(MappedTitles(second->Pid()), Only(BASE_TITLE)) << "exit status " << second->ExitCode() << "\n"
+                                                             << second->Stderr();
+    EXPECT_TRUE(first->Running()) << "the second start only spoke once the window had closed";
+    const unsigned long message = MappedWindowId(second->Pid(), BASE_TITLE);
+    if (message != 0) {
+        EXPECT_TRUE(AskToClose(message));
+    }
+    ASSERT_TRUE(second->WaitForExit(HANDOFF_TIMEOUT_MS));
+    EXPECT_NE(second->ExitCode(), 0) << "a path nobody took is reported as handed over";
+
+    ASSERT_TRUE(first->WaitForExit(60000));
+    EXPECT_EQ(first->ExitCode(), 0) << first->Stderr();
+    EXPECT_EQ(first->Stderr().find("Preset Live loaded"), std::string::npos) << first->Stderr();
+    EXPECT_EQ(UploadReportCount(log), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR))
+        << "only the first preset's upload, and the whole of it";
 }
 
 // Socket inodes of the TCP and UDP endpoints of the machine.
@@ -894,6 +959,44 @@ TEST(HandoffBusyMessage, AsksToCloseDialogsAndRetry)
         << "a path nobody took is a failure";
     EXPECT_EQ(message,
               "Sorry, the existing instance may be too busy to respond.\nPlease close any open dialogs and retry.");
+}
+
+// The box a second start shows when the running window is closing: not "busy", since
+// retrying at once meets the same closing window.
+TEST(HandoffClosingMessage, SaysTheRunningWindowIsClosing)
+{
+    // The running instance's end on a thread of its own: the second start's request waits for
+    // its reply on this one.
+    const std::string socketPath = TestHome() + "/closing.socket";
+    const int listenFd = ListenForHandoffs(socketPath);
+    ASSERT_GE(listenFd, 0);
+    std::thread closingInstance([listenFd] {
+        pollfd ready{listenFd, POLLIN, 0};
+        if (poll(&ready, 1, HANDOFF_TIMEOUT_MS) <= 0)
+            return;
+        const int fd = accept(listenFd, nullptr, nullptr);
+        std::string request;
+        char buffer[256];
+        for (ssize_t n; request.find('\0') == std::string::npos && (n = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            request.append(buffer, static_cast<std::size_t>(n));
+        const std::string reply = HandoffReplyText(HandoffReply::closing);
+        send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+        close(fd);
+    });
+    std::string message;
+    OnNextModalDialog([&](wxDialog* dialog) {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        ASSERT_NE(box, nullptr);
+        message = box->GetMessage().utf8_string();
+        CloseModalDialog(dialog, wxID_OK);
+    });
+    EXPECT_FALSE(HandOverToRunningInstance(wxString::FromUTF8(socketPath), "/some/preset.mxs"))
+        << "a path nobody took is a failure";
+    closingInstance.join();
+    close(listenFd);
+    EXPECT_EQ(message,
+              "The window already running is closing and takes nothing more.\nPlease start the program again "
+              "once it has closed.");
 }
 
 // A path longer than the handoff carries is not sent, and not called "busy" either: retrying

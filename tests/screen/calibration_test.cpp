@@ -16,6 +16,7 @@
 #include "core/curve/calibration.h"
 #include "gui/controller_fixture.h"
 #include "screen/real_input.h"
+#include "ui/settings/settings.h"
 #include "ui/dialogs/calibration_dialog.h"
 
 namespace {
@@ -136,6 +137,15 @@ private:
 
 class CalibrationTest : public ControllerTest {
 protected:
+    // Closing the window during calibration ends the dialog first and then closes as any
+    // close of the user's does: asked about unstored settings. These tests answer "leave"
+    // ahead, as a user who said "Do not ask again" would.
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        MainFrameProbe(frame).Config().Write(ON_LEAVING_UNSTORED_KEY, "leave");
+    }
+
     void AddUnits() override
     {
         unit = vp::AddUnit();
@@ -338,7 +348,10 @@ TEST_F(CalibrationTest, EndingWithoutApplyLeavesTheUnitAndTheWindowAsTheyWere)
                     EXPECT_EQ(std::vector<vp::Report>(sent.begin() + userUpload.size(), sent.end()), userUpload);
                     EXPECT_EQ(vp::CurrentConfig(unit), before);
                     if (ending == Ending::CloseWindow) {
-                        wxTheApp->ProcessIdle();
+                        // The close goes on from the outer loop once the dialog's has returned.
+                        EXPECT_TRUE(
+                            RunEventLoopUntil([&] { return !wxTopLevelWindows.Find(frame); }, EVENT_DEADLINE_MS))
+                            << "the window stayed";
                         frame = nullptr;
                     } else {
                         EXPECT_EQ(StateOf(frame), windowBefore);

@@ -122,11 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HandoffReply, EachReplyReadsBackAndNothingElseIsOne)
 {
-    for (HandoffReply reply : {HandoffReply::ok, HandoffReply::busy})
+    for (HandoffReply reply : {HandoffReply::ok, HandoffReply::busy, HandoffReply::closing})
         EXPECT_EQ(ParseHandoffReply(HandoffReplyText(reply)), reply);
     EXPECT_EQ(HandoffReplyText(HandoffReply::ok), "ok");
     EXPECT_EQ(HandoffReplyText(HandoffReply::busy), "busy");
-    for (const char* other : {"", "o", "okay", "OK", "busy\n"})
+    EXPECT_EQ(HandoffReplyText(HandoffReply::closing), "closing");
+    for (const char* other : {"", "o", "okay", "OK", "busy\n", "closed", "closing\n"})
         EXPECT_FALSE(ParseHandoffReply(other)) << other;
 }
 

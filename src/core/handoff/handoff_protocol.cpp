@@ -9,6 +9,7 @@ namespace {
 
 constexpr char OK_TEXT[] = "ok";
 constexpr char BUSY_TEXT[] = "busy";
+constexpr char CLOSING_TEXT[] = "closing";
 
 }  // namespace
 
@@ -76,7 +77,15 @@ HandoffRequestReader::State HandoffRequestReader::Take(char byte)
     return IsValidUtf8(path) ? State::complete : State::refused;
 }
 
-std::string HandoffReplyText(HandoffReply reply) { return reply == HandoffReply::ok ? OK_TEXT : BUSY_TEXT; }
+std::string HandoffReplyText(HandoffReply reply)
+{
+    switch (reply) {
+    case HandoffReply::ok: return OK_TEXT;
+    case HandoffReply::busy: return BUSY_TEXT;
+    case HandoffReply::closing: return CLOSING_TEXT;
+    }
+    return BUSY_TEXT;
+}
 
 std::optional<HandoffReply> ParseHandoffReply(const std::string& text)
 {
@@ -84,5 +93,7 @@ std::optional<HandoffReply> ParseHandoffReply(const std::string& text)
         return HandoffReply::ok;
     if (text == BUSY_TEXT)
         return HandoffReply::busy;
+    if (text == CLOSING_TEXT)
+        return HandoffReply::closing;
     return std::nullopt;
 }

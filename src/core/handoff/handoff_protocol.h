@@ -1,7 +1,8 @@
 #pragma once
 // The handoff's wire format between a second start and the running instance, without
-// sockets: one request and one reply, "ok" or "busy", after which the running instance
-// closes the connection.
+// sockets: one request and one reply, "ok", "busy" or "closing", after which the running
+// instance closes the connection. A second start of an earlier version takes "closing" for no
+// answer, and says what it says to a busy instance.
 //
 // A request is the preset path as UTF-8 ended by a NUL byte (a NUL cannot occur in a path;
 // an empty path asks the running window to show itself). A second start that was given an
@@ -23,8 +24,9 @@ constexpr std::size_t HANDOFF_MAX_REQUEST_BYTES = 1 + HANDOFF_MAX_TOKEN_BYTES + 
 constexpr char HANDOFF_TOKEN_MARKER = '\xff';
 
 enum class HandoffReply {
-    ok,    // the path was taken
-    busy,  // refused for now (a dialog is open): the user is asked to retry
+    ok,       // the path was taken
+    busy,     // refused for now (a dialog is open): the user is asked to retry
+    closing,  // refused: the running window is closing, and takes nothing more
 };
 
 // Whether a token can travel: 1 to HANDOFF_MAX_TOKEN_BYTES printable ASCII characters

@@ -18,7 +18,7 @@ namespace {
 
 // Second starts arriving at once wait in the kernel's queue until the loop accepts them.
 constexpr int LISTEN_BACKLOG = 16;
-// The longest reply there is ("busy"), with room to notice anything longer.
+// The longest reply there is ("closing"), with room to notice anything longer.
 constexpr std::size_t REPLY_READ_LIMIT = 8;
 
 // Closes the descriptor when the exchange ends, however it ends.

@@ -32,7 +32,6 @@ void MidiMainFrame::OnCalibrate(wxCommandEvent&)
 
     CalibrationDialog dialog(this);
     bool unitLost = false;
-    calibrationDialog = &dialog;
     supervisor->SetPollHook([&dialog, &unitLost](const std::optional<InputReport>& reply) {
         if (!reply) {
             unitLost = true;
@@ -45,7 +44,6 @@ void MidiMainFrame::OnCalibrate(wxCommandEvent&)
     });
     const int answer = dialog.ShowModal();
     supervisor->SetPollHook(nullptr);
-    calibrationDialog = nullptr;
 
     if (unitLost)
         wxLogMessage("%s", _("Calibration stopped: the controller went away"));
@@ -56,10 +54,5 @@ void MidiMainFrame::OnCalibrate(wxCommandEvent&)
         wxLogMessage(_("Calibration applied: Sensor Min %d, Sensor Max %d"), proposal.sensorMin, proposal.sensorMax);
     } else if (supervisor->Connected()) {
         supervisor->RequestUpload();  // the user's configuration, unchanged in the window
-    }
-
-    if (closeAfterCalibration) {
-        closeAfterCalibration = false;
-        Close(true);
     }
 }

@@ -1,5 +1,7 @@
 // Handlers behind the window's own menu items: closing hides the window and ends the unit's
 // supervision; Always on Top; About. (What an edit does is ui/editing/editing_commands.*.)
+#include <utility>
+
 #include <wx/button.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -8,20 +10,30 @@
 
 #include "ui/frame/frame_tables.h"
 #include "ui/frame/ids.h"
-#include "ui/dialogs/calibration_dialog.h"
+#include "ui/dialogs/modal_dialog_watch.h"
+#include "ui/editing/edit_state.h"
 #include "ui/frame/main_frame.h"
 #include "ui/gtk/gtk_platform.h"
 
 // A close the user may still cancel: the unit may run settings it does not store.
 void MidiMainFrame::OnMenuExit(wxCommandEvent&) { Close(); }
 
+bool MidiMainFrame::Closing() const { return closing || dialogs->Ending(); }
+
 void MidiMainFrame::OnCloseWindow(wxCloseEvent& event)
 {
-    // The dialog's modal loop runs inside OnCalibrate: end it there, and close once the
-    // unit has been given its configuration back.
-    if (calibrationDialog) {
-        closeAfterCalibration = true;
-        calibrationDialog->EndModal(wxID_CANCEL);
+    // Hidden and letting go of the unit already: a second request (another signal) adds nothing.
+    if (closing)
+        return;
+    // Never from inside a modal loop (a dialog of ours, a file chooser, the question below):
+    // that loop would delete the window under the dialog and the handler that showed it. Each
+    // dialog ends as its Cancel would, and the close comes again from the outer loop. A close
+    // that may not be vetoed stays so however many come meanwhile.
+    if (dialogs->AnyOpen() || dialogs->Ending()) {
+        closeForced = closeForced || !event.CanVeto();
+        dialogs->EndAllThen([this] { Close(std::exchange(closeForced, false)); });
+        if (event.CanVeto())
+            event.Veto();
         return;
     }
     // Asked once; a close that cannot wait (a signal, the session ending) is not asked.
@@ -34,7 +46,8 @@ void MidiMainFrame::OnCloseWindow(wxCloseEvent& event)
             // The window stays while the unit stores, and stays open when it did not.
             event.Veto();
             StorePermanently([this](bool stored) {
-                if (stored) {
+                // A close that came meanwhile (a signal) goes on without this one.
+                if (stored && !Closing()) {
                     unstoredSettled = true;
                     Close();
                 }
@@ -46,9 +59,11 @@ void MidiMainFrame::OnCloseWindow(wxCloseEvent& event)
     }
     // Gone from the screen at once; the process ends once the last upload has reached the
     // unit, however slow it is. Nothing the unit answers meanwhile acts on the window.
+    closing = true;
     Hide();
     delete wxLog::SetActiveTarget(new wxLogStderr);
-    supervisor->Shutdown([this] { Destroy(); });
+    // Destroyed from the outer loop only, should a dialog have opened after all.
+    supervisor->Shutdown([this] { dialogs->EndAllThen([this] { Destroy(); }); });
 }
 
 void MidiMainFrame::OnToggleAlwaysOnTop(wxCommandEvent&)

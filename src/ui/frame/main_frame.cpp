@@ -45,6 +45,7 @@
 #include "ui/frame/spoken_status_bar.h"
 #include "ui/unit/unit_log_lines.h"
 #include "ui/unit/unit_choice.h"
+#include "ui/dialogs/modal_dialog_watch.h"
 #include "ui/dialogs/permission_bar.h"
 #include "ui/presets/presets_at_hand.h"
 
@@ -153,6 +154,7 @@ void FitToWorkArea(wxFrame* frame, wxWindow* panel, wxScrolledWindow* column, wx
 
 MidiMainFrame::MidiMainFrame(const wxString& title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE),
+      dialogs(std::make_unique<ModalDialogWatch>()),
       settings(std::make_unique<Settings>()),
       edits(std::make_unique<EditState>([this](const SensorArray& values) { editing->ShowStep(values); },
                                         [this](const wxString& text) { SetTitle(text); }))
@@ -343,6 +345,8 @@ SensorArray MidiMainFrame::ValuesToSend() { return edits->Values(); }
 
 std::optional<std::size_t> MidiMainFrame::AskForUnit(const std::vector<UnitInfo>& units)
 {
+    if (Closing())
+        return std::nullopt;  // a closing window connects to nothing
     const std::optional<std::size_t> choice = ::AskForUnit(this, units);
     // Choosing again lets go of the unit attached now; what it runs unstored is asked about
     // first. The store goes to the unit ahead of the switch: requests are served in order.

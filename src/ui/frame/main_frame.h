@@ -34,10 +34,10 @@ class wxNotebook;
 class wxPanel;
 class wxTextCtrl;
 class wxKeyEvent;
-class CalibrationDialog;
 class CurveView;
 class EditingCommands;
 class EditState;
+class ModalDialogWatch;
 class PermissionBar;
 class PresetCommands;
 class PresetsAtHand;
@@ -55,6 +55,10 @@ public:
     // Loads and applies a preset file (.mxs, or JSON when named *.json); reports its own
     // failures in the log. True when it was loaded.
     bool LoadPreset(const wxString& path);
+
+    // The window has begun to close (its dialogs are being ended, or it is hidden and lets go
+    // of the unit): nothing that arrives now (a handoff, a result, an answer) may act on it.
+    bool Closing() const;
 
 private:
     friend struct MainFrameProbe;  // tests inspect the window's state through it
@@ -107,6 +111,8 @@ private:
 
     // The parts. The supervisor is let go first (see the destructor), the others in the reverse
     // of this order: each goes before the parts it was given.
+    // Every modal dialog, watched from before the first one (the unit choice at start-up) opens.
+    std::unique_ptr<ModalDialogWatch> dialogs;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<EditState> edits;
     std::unique_ptr<SensorPage> sensorPage;
@@ -128,9 +134,8 @@ private:
     bool unstoredShown = false;    // the status bar says "Not stored in the unit"
     bool unstoredSettled = false;  // closing goes on: the question about them was answered
 
-    // Calibration: the dialog while it runs.
-    CalibrationDialog* calibrationDialog = nullptr;
-    bool closeAfterCalibration = false;  // the window was closed while the dialog ran
+    bool closing = false;      // hidden, letting go of the unit: the close goes on to its end
+    bool closeForced = false;  // a close that may not be vetoed waits for dialogs to end
 
     wxDECLARE_EVENT_TABLE();
 };

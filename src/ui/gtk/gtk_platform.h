@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 class wxChoice;
+class wxDialog;
 class wxTopLevelWindow;
 class wxWindow;
 
@@ -80,3 +81,9 @@ void StopMeasuringEveryEntry(wxChoice& list);
 // Sends `list`'s parents a child-focus event when GTK sets the focus inside the list, as the
 // toolkit does for its other controls (so that a scrolled window brings it into view).
 void ReportFocusInsideDropDown(wxChoice& list);
+
+// Native dialogs (native_dialog.cpp). GTK's own dialogs (file choosers, message boxes, the
+// About box) run a loop of their own that the toolkit's EndModal cannot end: they end when
+// GTK hears one of their responses. Ends one as its Cancel button (or Escape) would; nothing
+// when GTK lacks the call.
+void CancelNativeDialog(wxDialog& dialog);

@@ -15,6 +15,8 @@
 void MidiMainFrame::OnUnitInformation(wxCommandEvent&)
 {
     supervisor->RequestUnitInformation([this](const std::vector<UnitDescription>& units, const std::string& openPath) {
+        if (Closing())
+            return;  // asked for before the close began: nobody waits for the answer now
         std::vector<UnitReportEntry> entries;
         for (const UnitDescription& unit : units) {
             UnitReportEntry entry{unit, supervisor->Connected() && unit.unit.path == openPath, std::nullopt};

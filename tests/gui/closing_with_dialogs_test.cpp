@@ -1,0 +1,283 @@
+// The real program, ended by a signal while one of its dialogs is open: every dialog ends as a
+// Cancel would, the window closes from its outer loop, the edit still on its way reaches the
+// unit, and the process ends cleanly. Each case runs the program on an X server of its own,
+// so that the keys that open the dialog reach it and no other test's window.
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/presets/preset_cipher.h"
+#include "core/presets/preset_format.h"
+#include "core/unit/commands.h"
+#include "harness/gui_harness.h"
+#include "support/report_log_times.h"
+#include "support/spawn.h"
+#include "ui/frame/main_frame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+// Long enough for a loaded machine to start the program and open a dialog.
+constexpr int STEP_TIMEOUT_MS = EVENT_DEADLINE_MS;
+// The virtual unit answers slowly, so that the edit's upload is still under way while the
+// dialog opens and when the signal comes (an upload is 274 reports: about two seconds).
+constexpr const char* SLOW_UNIT_LATENCY_MS = "8";
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    return true;
+}
+
+std::string CommandOutput(const std::string& command)
+{
+    std::string text;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return text;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, n);
+    pclose(pipe);
+    return text;
+}
+
+// An X server for one test: keyboard focus and the windows on it are the test's alone.
+class OwnDisplay {
+public:
+    OwnDisplay()
+    {
+        // -displayfd: the server writes its display number once it accepts connections.
+        server = SpawnWithPipes("/usr/bin/Xvfb",
+                                {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
+        std::string number;
+        const auto deadline = std::chrono::steady_clock::now() + milliseconds(STEP_TIMEOUT_MS);
+        while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{server.outFd, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0)
+                continue;
+            char c = 0;
+            if (read(server.outFd, &c, 1) != 1)
+                break;
+            number += c;
+        }
+        if (!number.empty() && number.back() == '\n')
+            name = ":" + number.substr(0, number.size() - 1);
+    }
+
+    ~OwnDisplay()
+    {
+        if (server.pid > 0) {
+            kill(server.pid, SIGTERM);
+            waitpid(server.pid, nullptr, 0);
+        }
+        for (const int fd : {server.outFd, server.errFd})
+            if (fd >= 0)
+                close(fd);
+    }
+
+    const std::string& Name() const { return name; }
+
+    // xdotool on this display; its output.
+    std::string Xdotool(const std::string& arguments) const
+    {
+        return CommandOutput("DISPLAY=" + name + " xdotool " + arguments + " 2>/dev/null");
+    }
+
+    // The mapped windows of process `pid`: their ids and titles.
+    std::map<std::string, std::string> WindowsOf(int pid) const
+    {
+        std::map<std::string, std::string> windows;
+        std::istringstream ids(Xdotool("search --onlyvisible --pid " + std::to_string(pid)));
+        for (std::string id; std::getline(ids, id);) {
+            std::string title = Xdotool("getwindowname " + id);
+            while (!title.empty() && title.back() == '\n')
+                title.pop_back();
+            windows[id] = title;
+        }
+        return windows;
+    }
+
+    std::string WindowTitled(int pid, const std::string& title) const
+    {
+        for (const auto& [id, name] : WindowsOf(pid))
+            if (name == title)
+                return id;
+        return "";
+    }
+
+private:
+    SpawnedProgram server;
+    std::string name;
+};
+
+// --- the unit's report log -------------------------------------------------------------
+
+bool IsPollReport(const std::string& hex) { return hex.rfind("00 F0 00", 0) == 0; }
+bool IsReadBackReport(const std::string& hex) { return hex.rfind("00 11", 0) == 0 || hex.rfind("00 F0 F0", 0) == 0; }
+
+// The reports uploads wrote, in order: the read-back and the polls left out.
+std::vector<std::string> UploadReports(const std::string& log)
+{
+    std::vector<std::string> sent;
+    for (const LoggedLine& line : ReadReportLog(log)) {
+        const std::size_t at = line.text.find(" > ");
+        if (at == std::string::npos)
+            continue;
+        const std::string hex = line.text.substr(at + 3, 26);
+        if (!IsPollReport(hex) && !IsReadBackReport(hex))
+            sent.push_back(hex);
+    }
+    return sent;
+}
+
+// --- the table -----------------------------------------------------------------------------
+
+struct DialogCase {
+    const char* name;
+    std::vector<std::string> keys;  // xdotool key names, pressed one after the other
+    std::string title;              // the dialog's window title
+    // Uploads besides the edit's own: calibration runs the unit on a neutral curve, and
+    // ending it sends the user's settings again.
+    bool uploadsAgain;
+};
+
+struct EndingSignal {
+    const char* name;
+    int number;
+};
+
+struct ClosingCase {
+    DialogCase dialog;
+    EndingSignal signal;
+};
+
+void PrintTo(const ClosingCase& c, std::ostream* out) { *out << c.dialog.name << "_" << c.signal.name; }
+
+const std::string ABOUT_TITLE = std::string("About ") + BASE_TITLE;
+
+const DialogCase DIALOGS[] = {
+    // File > Exit: the unit runs the preset unstored, so the window asks first.
+    {"UnstoredQuestion", {"ctrl+q"}, "Settings not stored", false},
+    {"About", {"alt+h", "a"}, ABOUT_TITLE, false},
+    {"SavePresetAs", {"ctrl+shift+s"}, "Save presets", false},
+    {"LoadPreset", {"ctrl+o"}, "Load presets", false},
+    {"UnitInformation", {"alt+p", "u"}, "Unit information", false},
+    {"ChooseUnit", {"alt+p", "c"}, "Select controller", false},
+    {"Calibration", {"alt+p", "a"}, "Calibrate pedal", true},
+};
+
+const EndingSignal SIGNALS[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+
+std::vector<ClosingCase> AllCases()
+{
+    std::vector<ClosingCase> cases;
+    for (const DialogCase& dialog : DIALOGS)
+        for (const EndingSignal& signal : SIGNALS)
+            cases.push_back({dialog, signal});
+    return cases;
+}
+
+// A preset unlike the unit's stored settings: loading it is an edit the unit must get.
+void WritePreset(const std::string& path)
+{
+    PresetRecords records{};
+    for (int s = 0; s < SENSOR_COUNT; ++s)
+        records[s] = DefaultPresetRecord(s);
+    records[0].parameters[PARAM_BENDING] = 200;
+    const std::vector<uint8_t> bytes = EncipherPreset(EncodePreset(records, PresetRandomWords{}));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class ClosingWithDialogTest : public ::testing::TestWithParam<ClosingCase> {};
+
+// The faults this guards: the window destroyed from inside the dialog's own loop freed the
+// dialog under it (abort, segmentation fault), or the window went and the dialog stayed,
+// keeping the process alive until someone answered it.
+TEST_P(ClosingWithDialogTest, EndsTheDialogThenClosesWithTheEditDelivered)
+{
+    const ClosingCase& c = GetParam();
+    const std::string home = TestHome() + "/" + c.dialog.name + "-" + c.signal.name;
+    fs::remove_all(home);
+    fs::create_directories(home);
+    const std::string preset = home + "/Loud.mxs";
+    WritePreset(preset);
+    const std::string log = home + "/unit.log";
+
+    OwnDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "no X server of the test's own";
+    auto env = VirtualUnitEnvironment();
+    env["DISPLAY"] = display.Name();
+    env["HOME"] = home;
+    env["XDG_CONFIG_HOME"] = home + "/.config";
+    env["XDG_STATE_HOME"] = home + "/.local/state";
+    env["XDG_CACHE_HOME"] = home + "/.cache";
+    env["BRK_VIRTUAL_PEDAL_LOG"] = log;
+    env["BRK_VIRTUAL_PEDAL_SWEEP_MS"] = "0";
+    env["BRK_VIRTUAL_PEDAL_LATENCY_MS"] = SLOW_UNIT_LATENCY_MS;
+
+    ChildProgram program(BRK_EXECUTABLE, {preset}, env);
+    std::string window;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return !(window = display.WindowTitled(program.Pid(), BASE_TITLE + std::string(" - Loud"))).empty() ||
+                !program.Running();
+        },
+        STEP_TIMEOUT_MS))
+        << program.Stderr();
+    ASSERT_FALSE(window.empty()) << program.Stderr();
+    ASSERT_TRUE(WaitUntil([&] { return !UploadReports(log).empty(); }, STEP_TIMEOUT_MS)) << "the preset was never sent";
+
+    display.Xdotool("windowfocus --sync " + window);
+    for (const std::string& key : c.dialog.keys)
+        display.Xdotool("key --clearmodifiers " + key);
+    ASSERT_TRUE(
+        WaitUntil([&] { return !display.WindowTitled(program.Pid(), c.dialog.title).empty(); }, STEP_TIMEOUT_MS))
+        << "the dialog never opened; the windows: " << ::testing::PrintToString(display.WindowsOf(program.Pid()));
+    const bool uploadUnderWay = UploadReports(log).size() < static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR);
+
+    program.Kill(c.signal.number);
+    const bool ended = program.WaitForExit(STEP_TIMEOUT_MS);
+    EXPECT_TRUE(ended) << "the process lives on; its windows: "
+                       << ::testing::PrintToString(display.WindowsOf(program.Pid()));
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(program.ExitCode(), 0) << program.Stderr();
+
+    // The preset's upload completed, and what the unit runs last is the user's settings.
+    const std::vector<std::string> sent = UploadReports(log);
+    const auto whole = static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR);
+    ASSERT_GE(sent.size(), whole) << "the upload was cut off (under way at the signal: " << uploadUnderWay << ")";
+    if (!c.dialog.uploadsAgain) {
+        EXPECT_EQ(sent.size(), whole);
+    }
+    EXPECT_EQ(std::vector<std::string>(sent.end() - static_cast<std::ptrdiff_t>(whole), sent.end()),
+              std::vector<std::string>(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(whole)))
+        << "the unit is left running something else than the user's settings";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ClosingWithDialogTest, ::testing::ValuesIn(AllCases()),
+                         [](const ::testing::TestParamInfo<ClosingCase>& info) {
+                             return std::string(info.param.dialog.name) + "_" + info.param.signal.name;
+                         });
+
+}  // namespace
