@@ -81,10 +81,12 @@ void SetReplyLength(int unit, int bytes)
     Bus().Modify(unit, [bytes](Unit& u) { u.replyLength = std::clamp(bytes, 0, 8); });
 }
 
-void SetWrongEcho(int unit, bool wrong)
+void SetEchoFault(int unit, EchoFault fault)
 {
-    Bus().Modify(unit, [wrong](Unit& u) { u.model.SetWrongEcho(wrong); });
+    Bus().Modify(unit, [fault](Unit& u) { u.model.SetEchoFault(fault); });
 }
+
+void SetWrongEcho(int unit, bool wrong) { SetEchoFault(unit, wrong ? EchoFault::Parameter : EchoFault::None); }
 
 void SetWriteResult(int unit, int count)
 {

@@ -18,6 +18,10 @@ struct DeviceChannel {
     // would be taken for the answer to the next request, putting every later request
     // and reply out of step: it is waited for and discarded before the next request.
     std::chrono::steady_clock::time_point lateReplyUntil{};
+    // Requests that timed out and whose replies have not been seen since. Each may still
+    // come, later than that too: a reply that does not echo the request it meets is taken
+    // for one of them while any is owed, and for this request's own answer otherwise.
+    int unansweredRequests = 0;
 };
 
 // How one exchange ended.

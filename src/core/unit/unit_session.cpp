@@ -33,7 +33,8 @@ std::optional<OpenFailure> UnitSession::Open(const UnitInfo& chosen)
     device.reset(OpenDevice(chosen.path, error));
     if (!device)
         return OpenFailure{error, IsPermissionDenied(error, chosen.path)};
-    channel = DeviceChannel{device.get(), {}};
+    channel = DeviceChannel{};
+    channel.device = device.get();
     return std::nullopt;
 }
 
