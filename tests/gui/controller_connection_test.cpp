@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(EchoKinds, WrongEchoTest,
                          ::testing::Values(vp::EchoFault::Parameter, vp::EchoFault::Command, vp::EchoFault::Sensor),
                          [](const ::testing::TestParamInfo<vp::EchoFault>& info) {
                              return info.param == vp::EchoFault::Parameter ? "Parameter"
-                                    : info.param == vp::EchoFault::Command ? "Command"
-                                                                            : "Sensor";
+                                 : info.param == vp::EchoFault::Command    ? "Command"
+                                                                           : "Sensor";
                          });
 
 TEST_P(WrongEchoTest, MismatchingParameterRepliesGiveTheDefaultsSilently)
