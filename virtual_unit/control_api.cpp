@@ -36,6 +36,11 @@ std::string DevicePath(int unit)
     return Bus().DevicePath(unit);
 }
 
+void SetDevicePath(int unit, const std::string& path)
+{
+    Bus().Modify(unit, [&path](Unit& u) { u.path = path; });
+}
+
 void SetLatency(int unit, std::chrono::milliseconds latency)
 {
     Bus().Modify(unit, [latency](Unit& u) { u.latency = std::max(latency, std::chrono::milliseconds(0)); });

@@ -193,6 +193,8 @@ void VirtualBus::ConfigureFromEnvironment()
             u.openError = NumberOr(Variable("BRK_VIRTUAL_PEDAL_OPEN_ERRNO"), 0);
             u.model.SetStoreCorruption(NumberOr(Variable("BRK_VIRTUAL_PEDAL_STORE_CORRUPTS"), -1));
             u.dropReplyCountdown = std::max(NumberOr(Variable("BRK_VIRTUAL_PEDAL_DROP_REPLY"), 0), 0);
+            if (const auto path = Variable("BRK_VIRTUAL_PEDAL_PATH"); path && !path->empty())
+                u.path = *path;
             u.model.SetEchoFault(
                 EchoFaultNamed(Variable("BRK_VIRTUAL_PEDAL_WRONG_ECHO").value_or("")).value_or(EchoFault::None));
         });

@@ -91,6 +91,9 @@ VIRTUAL_PEDAL_API int AddUnit(std::optional<std::wstring> product = std::wstring
 
 VIRTUAL_PEDAL_API int UnitCount();
 VIRTUAL_PEDAL_API std::string DevicePath(int unit);
+// The path the unit enumerates with ("/dev/virtual-pedal/hidrawN" until set): a test that
+// makes a device node of its own there has the unit locked on its node, as a real one is.
+VIRTUAL_PEDAL_API void SetDevicePath(int unit, const std::string& path);
 
 // Reply latency: a reply becomes readable this long after its report was written.
 VIRTUAL_PEDAL_API void SetLatency(int unit, std::chrono::milliseconds latency);
