@@ -5,11 +5,14 @@
 #include <iostream>
 
 #include "cli/command_failure.h"
+#include "cli/partial_upload.h"
 #include "cli/preset_files.h"
 #include "cli/subcommands.h"
 #include "cli/unit_access.h"
+#include "core/unit/commands.h"
 #include "core/unit/error.h"
 #include "core/unit/stored_differences.h"
+#include "core/unit/upload.h"
 #include "core/curve/curve_shapes.h"
 #include "core/presets/set_list.h"
 #include "core/util/translation.h"
@@ -39,11 +42,22 @@ void Upload(HeldUnit& unit, const std::string& label, const PresetRecords& recor
     const SensorArray settings = SettingsForUpload(records);
     const std::string name = UnitName(unit.Info());
     try {
-        unit.Session().Upload(settings);
+        // A unit slower to answer than the parameter writes at the upload's end may wait would
+        // take the curve and fail there: it is told at the first report, before the preset.
+        unit.Session().Upload(settings, RAW_REPLY_TIMEOUT_MS);
+    } catch (const UnitTooSlow& slow) {
+        // TRANSLATORS: a unit's name and how slow it is ("it took 150 ms to answer, ...").
+        throw CommandFailure(ExitStatus::Failure,
+                             FormatText(Translate("%s answers too slowly: %s; nothing of the preset was sent"),
+                                        name.c_str(), slow.GetMessage().c_str()));
     } catch (const Error& error) {
         // TRANSLATORS: a unit's name and what went wrong.
-        throw CommandFailure(ExitStatus::Failure, FormatText(Translate("Upload to %s failed: %s"), name.c_str(),
-                                                             error.GetMessage().c_str()));
+        const std::string failed =
+            FormatText(Translate("Upload to %s failed: %s"), name.c_str(), error.GetMessage().c_str());
+        const UnitSession::UploadProgress& progress = unit.Session().LastUpload();
+        if (!UploadChangedTheUnit(progress))
+            throw CommandFailure(ExitStatus::Failure, failed);
+        throw CommandFailure(ExitStatus::PartlyApplied, failed + "\n" + PartlyAppliedLine(name, settings, progress));
     }
     if (!permanent) {
         // TRANSLATORS: the preset file, the unit's name and its serial number.
@@ -101,6 +115,15 @@ ExitStatus RunApply(const UnitSelector& selector, const std::string& file, const
     }
     HeldUnit unit(selector);
     Upload(unit, label, records, permanent);
+    return ExitStatus::Success;
+}
+
+ExitStatus RunApplyStored(const UnitSelector& selector)
+{
+    HeldUnit unit(selector);
+    const PresetRecords records = RecordsFromSettings(unit.ReadStored());
+    // TRANSLATORS: what was applied, in "Applied the stored settings to <unit>".
+    Upload(unit, Translate("the stored settings"), records, false);
     return ExitStatus::Success;
 }
 

@@ -79,6 +79,7 @@ ExchangeResult Exchange(DeviceChannel& channel, const OutputReport& report, Inpu
         result.count = written;
         return result;
     }
+    ++channel.reportsWritten;
     // While an earlier request's reply is owed, a reply that does not echo this request is
     // that one, later than its request could wait for even counting the grace above: dropped,
     // and the wait goes on.
@@ -97,7 +98,9 @@ ExchangeResult Exchange(DeviceChannel& channel, const OutputReport& report, Inpu
     if (read != static_cast<int>(INPUT_REPORT_SIZE)) {
         result.failedAt = ExchangeResult::Stage::Read;
         result.count = read;
+        return result;
     }
+    ++channel.repliesTaken;
     return result;
 }
 

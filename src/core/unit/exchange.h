@@ -3,6 +3,7 @@
 // the unit session is built on them.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +23,10 @@ struct DeviceChannel {
     // come, later than that too: a reply that does not echo the request it meets is taken
     // for one of them while any is owed, and for this request's own answer otherwise.
     int unansweredRequests = 0;
+    // Reports written whole and replies taken, over the channel's life: how far a sequence
+    // of exchanges got (what may have reached the unit, and what surely did).
+    std::size_t reportsWritten = 0;
+    std::size_t repliesTaken = 0;
 };
 
 // How one exchange ended.
