@@ -113,7 +113,10 @@ int main(int argc, char** argv)
 
     CLI::App* importCommand = subcommand("import", Translate("Writes a JSON preset as a .mxs preset"));
     importCommand->add_option("FILE", options.file, Translate("the JSON preset"))->required();
-    importCommand->add_option("-o,--output", options.output, Translate("the .mxs preset to write"))->required();
+    // The form follows the name given, as backup's does.
+    importCommand->add_option("-o,--output", options.output,
+                              Translate("the preset to write (.mxs, or JSON when named *.json)"))
+        ->required();
 
     CLI::App* udevRule =
         subcommand("udev-rule", Translate("Prints the udev rule that gives the desktop user access to the unit"));

@@ -151,6 +151,11 @@ TEST_F(ExchangeTest, EveryFailureFailsBothExchangesWithItsMessage)
              vp::SetWriteResult(u, 8);
              vp::SetErrorText(u, vp::ErrorText::Missing);
          }, "write to controller failed"},
+        // Before, a read that failed at once without a text read as a timeout.
+        {"unplugged before replying, no error text", [](int u) {
+             vp::UnplugAtExchange(u, 1);
+             vp::SetErrorText(u, vp::ErrorText::Missing);
+         }, "read from controller failed"},
         {"error text with format characters", [](int u) {
              vp::SetWriteResult(u, 8);
              vp::SetErrorText(u, vp::ErrorText::Fixed, L"odd %s%n text");

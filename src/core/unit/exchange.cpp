@@ -113,6 +113,9 @@ std::string FailureMessage(hid_device* device, const ExchangeResult& result, int
         return Translate("write to controller failed");
     if (result.count > 0)
         return Translate("short reply from controller");
+    // A read that failed at once is no timeout, even when hidapi has no text for it.
+    if (result.count < 0)
+        return Translate("read from controller failed");
     return FormatText(Translate("no reply within %d ms"), timeoutMs);
 }
 

@@ -44,7 +44,8 @@ struct ExchangeResult {
 ExchangeResult Exchange(DeviceChannel& channel, const OutputReport& report, InputReport& reply, int timeoutMs);
 
 // The message of a failed exchange: the device's last-error text, or, where hidapi has
-// none or reports "Success", what went wrong in plain words.
+// none or reports "Success", what went wrong in plain words (a failed write, a short reply,
+// a read that failed at once, or no reply within the timeout).
 std::string FailureMessage(hid_device* device, const ExchangeResult& result, int timeoutMs);
 
 // An exchange that throws Error with FailureMessage when it fails.
