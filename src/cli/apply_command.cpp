@@ -51,8 +51,8 @@ void Upload(HeldUnit& unit, const std::string& label, const PresetRecords& recor
                              FormatText(Translate("%s answers too slowly: %s; nothing of the preset was sent"),
                                         name.c_str(), slow.GetMessage().c_str()));
     } catch (const Error& error) {
-        // TRANSLATORS: a unit's name and what went wrong.
         const std::string failed =
+            // TRANSLATORS: a unit's name and what went wrong.
             FormatText(Translate("Upload to %s failed: %s"), name.c_str(), error.GetMessage().c_str());
         const UnitSession::UploadProgress& progress = unit.Session().LastUpload();
         if (!UploadChangedTheUnit(progress))
