@@ -40,16 +40,18 @@ void DiscardStaleReplies(DeviceChannel& channel)
         SawUnansweredReply(channel);
 }
 
-// Whether `reply` echoes `request` as its answer should: a read-parameter reply its command,
-// sensor and parameter, a MIDI settings reply its command. A poll's or a control change's
-// reply echoes nothing, so any reply may be theirs. A reply that does not echo its request is
-// still its answer when no earlier request's reply is owed (a read parameter's then reads as
-// the default).
-bool EchoesRequest(const OutputReport& request, const InputReport& reply)
+// Whether `reply` is taken as the answer to `request`. A read-parameter reply that echoes its
+// command, sensor and parameter always is; one that does not is still its answer (the
+// parameter then reads as its default) unless an earlier request's reply is owed, which it is
+// then taken for. A MIDI settings reply must echo its command. A poll's or a control change's
+// reply echoes nothing, so any reply may be theirs.
+bool TakesAsAnswer(const OutputReport& request, const InputReport& reply, const DeviceChannel& channel)
 {
     const uint8_t command = request[1];
-    if (command == CMD_READ_PARAMETER)
-        return reply[0] == CMD_READ_PARAMETER && reply[1] == request[2] && reply[2] == request[3];
+    if (command == CMD_READ_PARAMETER) {
+        const bool echoes = reply[0] == CMD_READ_PARAMETER && reply[1] == request[2] && reply[2] == request[3];
+        return echoes || channel.unansweredRequests == 0;
+    }
     const bool readsMidiSettings = command == CMD_QUERY && request[3] == CC_FUNCTION;
     if (readsMidiSettings)
         return reply[0] == CMD_QUERY;
@@ -80,13 +82,11 @@ ExchangeResult Exchange(DeviceChannel& channel, const OutputReport& report, Inpu
         return result;
     }
     ++channel.reportsWritten;
-    // While an earlier request's reply is owed, a reply that does not echo this request is
-    // that one, later than its request could wait for even counting the grace above: dropped,
-    // and the wait goes on.
+    // A reply that is not taken as this request's answer is an earlier request's, later than
+    // that one could wait for even counting the grace above: dropped, and the wait goes on.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     int read = ReadReply(channel.device, reply, timeoutMs);
-    while (read == static_cast<int>(INPUT_REPORT_SIZE) && channel.unansweredRequests > 0 &&
-           !EchoesRequest(report, reply)) {
+    while (read == static_cast<int>(INPUT_REPORT_SIZE) && !TakesAsAnswer(report, reply, channel)) {
         SawUnansweredReply(channel);
         const int left = MillisecondsUntil(deadline);
         read = left > 0 ? ReadReply(channel.device, reply, left) : 0;

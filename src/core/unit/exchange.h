@@ -20,8 +20,8 @@ struct DeviceChannel {
     // and reply out of step: it is waited for and discarded before the next request.
     std::chrono::steady_clock::time_point lateReplyUntil{};
     // Requests that timed out and whose replies have not been seen since. Each may still
-    // come, later than that too: a reply that does not echo the request it meets is taken
-    // for one of them while any is owed, and for this request's own answer otherwise.
+    // come, later than that too: a read-parameter reply that does not echo its question is
+    // taken for one of them while any is owed, and for the question's own answer otherwise.
     int unansweredRequests = 0;
     // Reports written whole and replies taken, over the channel's life: how far a sequence
     // of exchanges got (what may have reached the unit, and what surely did).
