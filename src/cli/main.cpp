@@ -95,9 +95,11 @@ int main(int argc, char** argv)
     CLI::Option* applyStored = apply->add_flag(
         "--stored", options.stored,
         Translate("the settings the unit has stored, sent to it again (after an upload that broke off)"));
-    applyStored->excludes(applyFile)->excludes(applyShape)->excludes(applyNext)->excludes(applyPrevious)->excludes(
-        applyPermanent);
-
+    applyStored->excludes(applyFile)
+        ->excludes(applyShape)
+        ->excludes(applyNext)
+        ->excludes(applyPrevious)
+        ->excludes(applyPermanent);
 
     CLI::App* backup = subcommand("backup", Translate("Writes the unit's stored settings to a preset file"));
     backup->add_option("FILE", options.file, Translate("the preset to write (.mxs, or JSON when named *.json)"))
@@ -114,8 +116,8 @@ int main(int argc, char** argv)
     CLI::App* importCommand = subcommand("import", Translate("Writes a JSON preset as a .mxs preset"));
     importCommand->add_option("FILE", options.file, Translate("the JSON preset"))->required();
     // The form follows the name given, as backup's does.
-    importCommand->add_option("-o,--output", options.output,
-                              Translate("the preset to write (.mxs, or JSON when named *.json)"))
+    importCommand
+        ->add_option("-o,--output", options.output, Translate("the preset to write (.mxs, or JSON when named *.json)"))
         ->required();
 
     CLI::App* udevRule =

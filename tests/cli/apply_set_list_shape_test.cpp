@@ -149,8 +149,10 @@ TEST_F(ApplyFromAtHandTest, AnEntryThatCannotBeLoadedIsSaidAndSteppedPast)
         std::string said;
     } steps[] = {
         {60, "Applied 1/4 s1 to Brannick MIDI Pedal VP1000\n"},
-        {0, PresetsFolder() + "/missing.mxs: No such file or directory\n"
-            "The set list moved past 2/4 missing: the next step goes on after it\n"},
+        {0,
+         PresetsFolder() +
+             "/missing.mxs: No such file or directory\n"
+             "The set list moved past 2/4 missing: the next step goes on after it\n"},
         {160, "Applied 3/4 s2 to Brannick MIDI Pedal VP1000\n"},
         {250, "Applied 4/4 s3 to Brannick MIDI Pedal VP1000\n"},
     };
@@ -179,7 +181,7 @@ TEST_F(ApplyFromAtHandTest, ALongSetListIsStepped)
     for (int i = 1; i <= 1500; ++i) {
         const std::string name = "song-" + std::to_string(i) + ".mxs";
         text += "# Song " + std::to_string(i) + " of the tour: the key, the tempo and who starts, as agreed\n" + name +
-                "\n";
+            "\n";
         if (i <= 2)
             WriteFile(PresetsFolder() + "/" + name, MxsFile(Preset(100 + i)));
     }
@@ -188,8 +190,9 @@ TEST_F(ApplyFromAtHandTest, ALongSetListIsStepped)
     for (int i = 1; i <= 2; ++i) {
         const PedalRun run = Run({"apply", "--next"}, Data());
         EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, "Applied " + std::to_string(i) + "/1500 song-" + std::to_string(i) +
-                               " to Brannick MIDI Pedal VP1000\n");
+        EXPECT_EQ(run.out,
+                  "Applied " + std::to_string(i) + "/1500 song-" + std::to_string(i) +
+                      " to Brannick MIDI Pedal VP1000\n");
     }
 }
 

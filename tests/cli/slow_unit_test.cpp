@@ -53,8 +53,7 @@ TEST_F(SlowUnitTest, AUnitTooSlowIsToldAtTheFirstExchangeBeforeThePresetGoesOut)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         ClearReportLog();
-        const PedalRun run =
-            Run(row.args, {{"BRK_VIRTUAL_PEDAL_LATENCY_MS", "150"}, {"XDG_DATA_HOME", Path("data")}});
+        const PedalRun run = Run(row.args, {{"BRK_VIRTUAL_PEDAL_LATENCY_MS", "150"}, {"XDG_DATA_HOME", Path("data")}});
         EXPECT_EQ(run.exitCode, 1);
         if (row.readsFirst) {
             EXPECT_EQ(run.err, readFailed);
@@ -95,8 +94,9 @@ TEST_F(SlowUnitTest, AnUploadThatBreaksOffSaysWhatTheUnitRunsAndHowToGetBack)
         SCOPED_TRACE(row.lostReply);
         const PedalRun run = Run({"apply", Path("preset.mxs")}, {{"BRK_VIRTUAL_PEDAL_DROP_REPLY", row.lostReply}});
         EXPECT_EQ(run.exitCode, 5);
-        EXPECT_EQ(run.err, std::string("Upload to Brannick MIDI Pedal failed: ") + row.why +
-                               "\nBrannick MIDI Pedal now runs part of this preset (" + row.runs + ")" + back);
+        EXPECT_EQ(run.err,
+                  std::string("Upload to Brannick MIDI Pedal failed: ") + row.why +
+                      "\nBrannick MIDI Pedal now runs part of this preset (" + row.runs + ")" + back);
     }
 
     ClearReportLog();

@@ -136,7 +136,8 @@ TEST_F(UnitInUseTest, TheLockHoldsWithAnotherHomeOrNone)
         SCOPED_TRACE(row.name);
         const PedalRun run = Run({"show"}, row.env);
         EXPECT_EQ(run.exitCode, 3) << run.err;
-        EXPECT_EQ(run.err, "Brannick MIDI Pedal is in use by the window; close it or choose Pedal > Release unit in it\n");
+        EXPECT_EQ(run.err,
+                  "Brannick MIDI Pedal is in use by the window; close it or choose Pedal > Release unit in it\n");
     }
     EXPECT_EQ(ReportLogText().find("opened"), std::string::npos) << ReportLogText();
 }
@@ -173,8 +174,8 @@ TEST_F(UnitInUseTest, AUnitWithADeviceNodeIsLockedOnItAndNoFolderHasASay)
             rowEnv[name] = value;
         const PedalRun run = Run({"show"}, rowEnv);
         EXPECT_EQ(run.exitCode, 3) << run.err;
-        EXPECT_EQ(run.err, "Brannick MIDI Pedal is in use by brk-pedal (process " + std::to_string(monitor.Pid()) +
-                               ")\n");
+        EXPECT_EQ(run.err,
+                  "Brannick MIDI Pedal is in use by brk-pedal (process " + std::to_string(monitor.Pid()) + ")\n");
     }
     monitor.Signal(SIGINT);
     ASSERT_TRUE(monitor.WaitForExit());

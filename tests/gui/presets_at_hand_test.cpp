@@ -337,7 +337,7 @@ TEST_F(PresetsAtHandTest, AddingToALongSetListKeepsEveryLine)
     std::string text = SET_LIST_TEMPLATE;
     for (int i = 1; i <= 1500; ++i)
         text += "# Song " + std::to_string(i) + " of the tour: the key, the tempo and who starts, as agreed\n" +
-                "tour/song-" + std::to_string(i) + ".mxs\n";
+            "tour/song-" + std::to_string(i) + ".mxs\n";
     ASSERT_GT(text.size(), 100u * 1024u);
     fs::create_directories(DataFolder());
     WriteText(DataFolder() / "setlist.txt", text);

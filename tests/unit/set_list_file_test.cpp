@@ -34,10 +34,7 @@ std::string ReadText(const std::string& path)
     return text.str();
 }
 
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // A set list of `songs` entries, each under a comment line as a person writes them:
 // 3,000 lines make about 149 kB, more than twice a preset file's limit.

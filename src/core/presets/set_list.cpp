@@ -63,7 +63,7 @@ bool WriteText(const std::string& path, const std::string& text)
 {
     std::string reason;
     return EnsureFolder(FolderOf(path), reason) &&
-           SaveFileContents(path, std::vector<uint8_t>(text.begin(), text.end())).status == FileSaveStatus::saved;
+        SaveFileContents(path, std::vector<uint8_t>(text.begin(), text.end())).status == FileSaveStatus::saved;
 }
 
 std::string Trimmed(const std::string& line)
@@ -180,7 +180,10 @@ std::string ReadSmallTextFile(const std::string& path)
     return std::string(file.bytes.begin(), file.bytes.end());
 }
 
-SetListPlace UserSetListPlace() { return SetListPlace{UserSetListFile(), UserSetListPositionFile(), UserPresetFolder()}; }
+SetListPlace UserSetListPlace()
+{
+    return SetListPlace{UserSetListFile(), UserSetListPositionFile(), UserPresetFolder()};
+}
 
 SetListText ReadSetList(const std::string& path)
 {

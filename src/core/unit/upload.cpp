@@ -22,10 +22,11 @@ void UploadTo(DeviceChannel& channel, const SensorArray& sensors, int firstReply
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
         if (first && firstReplyWithinMs > 0 && tookMs > firstReplyWithinMs)
             // TRANSLATORS: how long the unit took to answer, and how long its parameter writes may take.
-            throw UnitTooSlow(FormatText(Translate("it took %ld ms to answer, and its parameter writes must be answered "
-                                                   "within %d ms"),
-                                         tookMs, firstReplyWithinMs),
-                              tookMs);
+            throw UnitTooSlow(
+                FormatText(Translate("it took %ld ms to answer, and its parameter writes must be answered "
+                                     "within %d ms"),
+                           tookMs, firstReplyWithinMs),
+                tookMs);
         first = false;
     }
 }

@@ -127,7 +127,8 @@ long FlockHolder(dev_t device, ino_t inode)
         std::istringstream fields(line);
         std::string number, kind, advisory, access, where;
         long pid = 0;
-        if (!(fields >> number >> kind) || kind == "->" || kind != "FLOCK" || !(fields >> advisory >> access >> pid >> where))
+        if (!(fields >> number >> kind) || kind == "->" || kind != "FLOCK" ||
+            !(fields >> advisory >> access >> pid >> where))
             continue;
         unsigned major_ = 0, minor_ = 0;
         unsigned long long node = 0;

@@ -89,8 +89,9 @@ bool SetListCommands::Step(SetListStep step)
         break;
     }
     if (!result.positionKept)
-        wxLogMessage("%s", wxString::Format(_("The set list's position could not be kept in %s"),
-                                            FromUtf8(UserSetListPositionFile())));
+        wxLogMessage("%s",
+                     wxString::Format(_("The set list's position could not be kept in %s"),
+                                      FromUtf8(UserSetListPositionFile())));
     if (result.outcome != Outcome::applied)
         return false;
     frame.SetStatusText(FromUtf8(SetListStatus(result.index, result.count, result.entry)), 0);
