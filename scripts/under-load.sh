@@ -22,7 +22,7 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$scratch"/{config,state,data,cache,runtime}
 chmod 700 "$scratch"/runtime
 export HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state" \
-       XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime" \
+       XDG_DATA_HOME="$scratch/data" XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime" BRK_MIDI_PEDAL_LOCK_DIR="$scratch/locks" \
        LANG=C.UTF-8 NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory
 
 # How many tests a whole run holds, listed while the machine is quiet: a test program whose

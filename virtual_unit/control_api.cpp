@@ -36,6 +36,11 @@ std::string DevicePath(int unit)
     return Bus().DevicePath(unit);
 }
 
+void SetDevicePath(int unit, const std::string& path)
+{
+    Bus().Modify(unit, [&path](Unit& u) { u.path = path; });
+}
+
 void SetLatency(int unit, std::chrono::milliseconds latency)
 {
     Bus().Modify(unit, [latency](Unit& u) { u.latency = std::max(latency, std::chrono::milliseconds(0)); });
@@ -81,10 +86,12 @@ void SetReplyLength(int unit, int bytes)
     Bus().Modify(unit, [bytes](Unit& u) { u.replyLength = std::clamp(bytes, 0, 8); });
 }
 
-void SetWrongEcho(int unit, bool wrong)
+void SetEchoFault(int unit, EchoFault fault)
 {
-    Bus().Modify(unit, [wrong](Unit& u) { u.model.SetWrongEcho(wrong); });
+    Bus().Modify(unit, [fault](Unit& u) { u.model.SetEchoFault(fault); });
 }
+
+void SetWrongEcho(int unit, bool wrong) { SetEchoFault(unit, wrong ? EchoFault::Parameter : EchoFault::None); }
 
 void SetWriteResult(int unit, int count)
 {

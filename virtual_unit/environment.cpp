@@ -62,6 +62,21 @@ std::wstring FromUtf8(const std::string& text)
     return wide;
 }
 
+// "none", "parameter", "command" or "sensor": which byte of its echo a ReadParameter reply
+// gets wrong; anything else is no answer.
+std::optional<EchoFault> EchoFaultNamed(const std::string& name)
+{
+    if (name == "none")
+        return EchoFault::None;
+    if (name == "parameter")
+        return EchoFault::Parameter;
+    if (name == "command")
+        return EchoFault::Command;
+    if (name == "sensor")
+        return EchoFault::Sensor;
+    return std::nullopt;
+}
+
 std::string StateDirectory()
 {
     const auto state = Variable("XDG_STATE_HOME");
@@ -178,6 +193,10 @@ void VirtualBus::ConfigureFromEnvironment()
             u.openError = NumberOr(Variable("BRK_VIRTUAL_PEDAL_OPEN_ERRNO"), 0);
             u.model.SetStoreCorruption(NumberOr(Variable("BRK_VIRTUAL_PEDAL_STORE_CORRUPTS"), -1));
             u.dropReplyCountdown = std::max(NumberOr(Variable("BRK_VIRTUAL_PEDAL_DROP_REPLY"), 0), 0);
+            if (const auto path = Variable("BRK_VIRTUAL_PEDAL_PATH"); path && !path->empty())
+                u.path = *path;
+            u.model.SetEchoFault(
+                EchoFaultNamed(Variable("BRK_VIRTUAL_PEDAL_WRONG_ECHO").value_or("")).value_or(EchoFault::None));
         });
     }
 
@@ -254,8 +273,8 @@ void VirtualBus::PollControlFile()
 
 // One command per line: unplug, replug, position <0..127>, sweep <ms>, latency <ms>,
 // open-error <errno>, store-corrupts <parameter or -1>, drop-reply <n>, pedal-present <0|1>,
-// range <lo> <hi>, jitter <n>, dead-zone <n>, reverse on|off, heel, toe; each may end with a
-// unit number (default 0).
+// range <lo> <hi>, jitter <n>, dead-zone <n>, reverse on|off, heel, toe,
+// wrong-echo none|parameter|command|sensor; each may end with a unit number (default 0).
 void VirtualBus::ApplyControlLine(const std::string& line)
 {
     std::istringstream words(line);
@@ -274,6 +293,10 @@ void VirtualBus::ApplyControlLine(const std::string& line)
     if (command == "range" && !(words >> second))
         return;
     if (command == "reverse" && (!(words >> onOff) || (onOff != "on" && onOff != "off")))
+        return;
+    std::string echoName;
+    std::optional<EchoFault> echoFault;
+    if (command == "wrong-echo" && (!(words >> echoName) || !(echoFault = EchoFaultNamed(echoName))))
         return;
     int unit = 0;
     words >> unit;
@@ -312,6 +335,8 @@ void VirtualBus::ApplyControlLine(const std::string& line)
         virtual_pedal::SetPedalPosition(unit, 0);
     else if (command == "toe")
         virtual_pedal::SetPedalPosition(unit, CURVE_SIZE - 1);
+    else if (command == "wrong-echo")
+        virtual_pedal::SetEchoFault(unit, *echoFault);
 }
 
 }  // namespace virtual_pedal

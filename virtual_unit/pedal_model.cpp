@@ -155,9 +155,11 @@ Reply PedalModel::HandleReadParameter(const Command& command) const
     const uint8_t sensor = command[1];
     const uint8_t parameter = command[2];
     Reply reply{};
-    reply[0] = READ_PARAMETER;
-    reply[1] = sensor;
-    reply[2] = wrongEcho ? static_cast<uint8_t>((parameter + PARAMETER_SLOTS - 1) % PARAMETER_SLOTS) : parameter;
+    reply[0] = echoFault == EchoFault::Command ? static_cast<uint8_t>(READ_PARAMETER + 1) : READ_PARAMETER;
+    reply[1] = echoFault == EchoFault::Sensor ? static_cast<uint8_t>((sensor + 1) % SENSOR_SLOTS) : sensor;
+    reply[2] = echoFault == EchoFault::Parameter
+        ? static_cast<uint8_t>((parameter + PARAMETER_SLOTS - 1) % PARAMETER_SLOTS)
+        : parameter;
     if (sensor < SENSOR_SLOTS && parameter < PARAMETER_SLOTS)
         reply[3] = permanent.sensors[sensor].parameters[parameter];
     return reply;

@@ -31,8 +31,8 @@ public:
     void SetPedalStep(int step) { pedalStep = step; }
     void SetPedalPresent(bool present) { pedalPresent = present; }
 
-    // When set, ReadParameter echoes a parameter index other than the one asked for.
-    void SetWrongEcho(bool wrong) { wrongEcho = wrong; }
+    // Which byte of the echo ReadParameter's reply gets wrong, if any.
+    void SetEchoFault(EchoFault fault) { echoFault = fault; }
 
     // A faulty store: every make-permanent stores this parameter (0..7) with its lowest bit
     // flipped, so the stored settings differ from the ones sent. -1 stores faithfully.
@@ -54,7 +54,7 @@ private:
     int curveIndex = 0;      // set by the curve index command
     int pedalStep = 0;
     bool pedalPresent = true;
-    bool wrongEcho = false;
+    EchoFault echoFault = EchoFault::None;
     int corruptedParameter = -1;
     int permanentWrites = 0;
 };

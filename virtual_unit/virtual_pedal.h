@@ -91,6 +91,9 @@ VIRTUAL_PEDAL_API int AddUnit(std::optional<std::wstring> product = std::wstring
 
 VIRTUAL_PEDAL_API int UnitCount();
 VIRTUAL_PEDAL_API std::string DevicePath(int unit);
+// The path the unit enumerates with ("/dev/virtual-pedal/hidrawN" until set): a test that
+// makes a device node of its own there has the unit locked on its node, as a real one is.
+VIRTUAL_PEDAL_API void SetDevicePath(int unit, const std::string& path);
 
 // Reply latency: a reply becomes readable this long after its report was written.
 VIRTUAL_PEDAL_API void SetLatency(int unit, std::chrono::milliseconds latency);
@@ -117,7 +120,17 @@ VIRTUAL_PEDAL_API void SetReplyContent(int unit, std::optional<Reply> content);
 // Short reads: hid_read_timeout returns at most this many bytes of a reply (8 = whole).
 VIRTUAL_PEDAL_API void SetReplyLength(int unit, int bytes);
 
-// ReadParameter is answered with a wrong parameter index in the echo.
+// Which byte of its echo a ReadParameter reply gets wrong (the value is still the one asked for).
+enum class EchoFault {
+    None,
+    Parameter,  // byte 2 names the parameter before the one asked for
+    Command,    // byte 0 is 0x12 instead of 0x11
+    Sensor,     // byte 1 names the next sensor slot
+};
+
+// ReadParameter is answered with a wrong echo of this kind.
+VIRTUAL_PEDAL_API void SetEchoFault(int unit, EchoFault fault);
+// ReadParameter is answered with a wrong parameter index in the echo (EchoFault::Parameter).
 VIRTUAL_PEDAL_API void SetWrongEcho(int unit, bool wrong);
 
 // hid_write returns this count and the report goes nowhere (9 = normal behaviour);

@@ -1,17 +1,19 @@
 // brk-pedal apply: uploads a preset, and with --permanent stores it in the unit and checks
 // what the unit reports as stored. The preset comes from a file, from the set list (--next,
 // --previous), or from the unit's stored settings with a curve shape over them (--shape).
+#include <chrono>
 #include <iostream>
 
 #include "cli/command_failure.h"
+#include "cli/partial_upload.h"
 #include "cli/preset_files.h"
 #include "cli/subcommands.h"
 #include "cli/unit_access.h"
+#include "core/unit/commands.h"
 #include "core/unit/error.h"
 #include "core/unit/stored_differences.h"
+#include "core/unit/upload.h"
 #include "core/curve/curve_shapes.h"
-#include "core/presets/atomic_file.h"
-#include "core/presets/preset_folder.h"
 #include "core/presets/set_list.h"
 #include "core/util/translation.h"
 
@@ -40,11 +42,22 @@ void Upload(HeldUnit& unit, const std::string& label, const PresetRecords& recor
     const SensorArray settings = SettingsForUpload(records);
     const std::string name = UnitName(unit.Info());
     try {
-        unit.Session().Upload(settings);
+        // A unit slower to answer than the parameter writes at the upload's end may wait would
+        // take the curve and fail there: it is told at the first report, before the preset.
+        unit.Session().Upload(settings, RAW_REPLY_TIMEOUT_MS);
+    } catch (const UnitTooSlow& slow) {
+        // TRANSLATORS: a unit's name and how slow it is ("it took 150 ms to answer, ...").
+        throw CommandFailure(ExitStatus::Failure,
+                             FormatText(Translate("%s answers too slowly: %s; nothing of the preset was sent"),
+                                        name.c_str(), slow.GetMessage().c_str()));
     } catch (const Error& error) {
-        // TRANSLATORS: a unit's name and what went wrong.
-        throw CommandFailure(ExitStatus::Failure, FormatText(Translate("Upload to %s failed: %s"), name.c_str(),
-                                                             error.GetMessage().c_str()));
+        const std::string failed =
+            // TRANSLATORS: a unit's name and what went wrong.
+            FormatText(Translate("Upload to %s failed: %s"), name.c_str(), error.GetMessage().c_str());
+        const UnitSession::UploadProgress& progress = unit.Session().LastUpload();
+        if (!UploadChangedTheUnit(progress))
+            throw CommandFailure(ExitStatus::Failure, failed);
+        throw CommandFailure(ExitStatus::PartlyApplied, failed + "\n" + PartlyAppliedLine(name, settings, progress));
     }
     if (!permanent) {
         // TRANSLATORS: the preset file, the unit's name and its serial number.
@@ -105,33 +118,64 @@ ExitStatus RunApply(const UnitSelector& selector, const std::string& file, const
     return ExitStatus::Success;
 }
 
+ExitStatus RunApplyStored(const UnitSelector& selector)
+{
+    HeldUnit unit(selector);
+    const PresetRecords records = RecordsFromSettings(unit.ReadStored());
+    // TRANSLATORS: what was applied, in "Applied the stored settings to <unit>".
+    Upload(unit, Translate("the stored settings"), records, false);
+    return ExitStatus::Success;
+}
+
 ExitStatus RunSetListStep(const UnitSelector& selector, SetListStep step, bool permanent)
 {
-    const std::string listFile = UserSetListFile();
-    const std::vector<std::string> entries = ParseSetList(ReadSmallTextFile(listFile));
-    if (entries.empty())
+    // A script waits its turn while another step (the window's, another brk-pedal's) is under way.
+    constexpr std::chrono::seconds STEP_WAIT{60};
+    const SetListPlace place = UserSetListPlace();
+    std::string unloadable;
+    const SetListStepResult result = StepSetList(
+        place, step,
+        [&](const std::string& file, const std::string& status) {
+            PresetRecords records;
+            try {
+                records = ReadPresetFile(file);
+                RefuseValuesOutOfRange(file, records);
+            } catch (const CommandFailure& failure) {
+                unloadable = failure.what();
+                return SetListEntryOutcome::unloadable;
+            }
+            HeldUnit unit(selector);
+            // The walk moves on only once the unit has the preset: a failed step is tried again.
+            Upload(unit, status, records, permanent);
+            return SetListEntryOutcome::applied;
+        },
+        STEP_WAIT);
+    using Outcome = SetListStepResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::listUnreadable:
+    case Outcome::busy:
+        throw CommandFailure(ExitStatus::Failure, result.problem);
+    case Outcome::listEmpty:
         throw CommandFailure(ExitStatus::Failure,
-                             FormatText(Translate("The set list %s holds no preset"), listFile.c_str()));
-    const std::string positionFile = UserSetListPositionFile();
-    const std::optional<std::size_t> target =
-        StepThroughSetList(entries.size(), SetListPositionIn(entries, ReadSmallTextFile(positionFile)), step);
-    if (!target)
+                             FormatText(Translate("The set list %s holds no preset"), place.listFile.c_str()));
+    case Outcome::atEnd:
         throw CommandFailure(ExitStatus::Failure, step == SetListStep::next ? Translate("The set list ends here")
                                                                             : Translate("The set list starts here"));
-    const std::string& entry = entries[*target];
-    const std::string file = SetListEntryPath(entry, UserPresetFolder());
-    const PresetRecords records = ReadPresetFile(file);
-    RefuseValuesOutOfRange(file, records);
-
-    HeldUnit unit(selector);
-    Upload(unit, SetListStatus(*target, entries.size(), entry), records, permanent);
-    // The walk moves on only once the unit has the preset: a failed step is tried again.
-    const std::string position = SetListPositionText(*target, entry);
-    std::string reason;
-    if (!EnsureFolder(UserStateFolder(), reason) ||
-        SaveFileContents(positionFile, std::vector<uint8_t>(position.begin(), position.end())).status !=
-            FileSaveStatus::saved)
-        std::cerr << FormatText(Translate("The set list's position could not be kept in %s"), positionFile.c_str())
+    case Outcome::applied:
+    case Outcome::skipped:
+    case Outcome::notApplied:
+        break;
+    }
+    if (!result.positionKept)
+        std::cerr << FormatText(Translate("The set list's position could not be kept in %s"),
+                                place.positionFile.c_str())
                   << "\n";
+    if (result.outcome == Outcome::skipped) {
+        std::cerr << unloadable << "\n";
+        // TRANSLATORS: the set list's entry that could not be loaded ("2/4 missing").
+        throw CommandFailure(ExitStatus::Failure,
+                             FormatText(Translate("The set list moved past %s: the next step goes on after it"),
+                                        SetListStatus(result.index, result.count, result.entry).c_str()));
+    }
     return ExitStatus::Success;
 }

@@ -3,10 +3,11 @@
 
 enum class ExitStatus : int {
     Success = 0,
-    Failure = 1,    // talking to the unit or reading or writing a file failed
-    Usage = 2,      // the command line was wrong, or it must name one of several units
-    UnitInUse = 3,  // another program (the window, or another brk-pedal) has the unit
-    NoUnit = 4,     // no unit is attached, or none with the serial number or path given
+    Failure = 1,        // talking to the unit or reading or writing a file failed
+    Usage = 2,          // the command line was wrong, or it must name one of several units
+    UnitInUse = 3,      // another program (the window, or another brk-pedal) has the unit
+    NoUnit = 4,         // no unit is attached, or none with the serial number or path given
+    PartlyApplied = 5,  // an upload broke off once it had begun: the unit runs part of it
 };
 
 inline int ExitCode(ExitStatus status)

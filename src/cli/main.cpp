@@ -25,6 +25,7 @@ struct Options {
     std::string shape;
     bool next = false;
     bool previous = false;
+    bool stored = false;
     std::string output;
     int count = 0;
     bool install = false;
@@ -77,8 +78,9 @@ int main(int argc, char** argv)
 
     CLI::App* apply = subcommand("apply", Translate("Sends a preset (.mxs, or JSON when named *.json) to the unit"));
     CLI::Option* applyFile = apply->add_option("FILE", options.file, Translate("the preset"));
-    apply->add_flag("--permanent", options.permanent,
-                    Translate("also store it in the unit, then read the stored settings back and check them"));
+    CLI::Option* applyPermanent =
+        apply->add_flag("--permanent", options.permanent,
+                        Translate("also store it in the unit, then read the stored settings back and check them"));
     CLI::Option* applyShape =
         apply->add_option("--shape", options.shape,
                           Translate("a curve shape over the preset, or without FILE over the unit's stored settings: ") +
@@ -90,7 +92,14 @@ int main(int argc, char** argv)
         apply->add_flag("--previous", options.previous, Translate("the set list's previous preset, instead of FILE"));
     applyNext->excludes(applyFile)->excludes(applyShape)->excludes(applyPrevious);
     applyPrevious->excludes(applyFile)->excludes(applyShape);
-
+    CLI::Option* applyStored = apply->add_flag(
+        "--stored", options.stored,
+        Translate("the settings the unit has stored, sent to it again (after an upload that broke off)"));
+    applyStored->excludes(applyFile)
+        ->excludes(applyShape)
+        ->excludes(applyNext)
+        ->excludes(applyPrevious)
+        ->excludes(applyPermanent);
 
     CLI::App* backup = subcommand("backup", Translate("Writes the unit's stored settings to a preset file"));
     backup->add_option("FILE", options.file, Translate("the preset to write (.mxs, or JSON when named *.json)"))
@@ -106,7 +115,10 @@ int main(int argc, char** argv)
 
     CLI::App* importCommand = subcommand("import", Translate("Writes a JSON preset as a .mxs preset"));
     importCommand->add_option("FILE", options.file, Translate("the JSON preset"))->required();
-    importCommand->add_option("-o,--output", options.output, Translate("the .mxs preset to write"))->required();
+    // The form follows the name given, as backup's does.
+    importCommand
+        ->add_option("-o,--output", options.output, Translate("the preset to write (.mxs, or JSON when named *.json)"))
+        ->required();
 
     CLI::App* udevRule =
         subcommand("udev-rule", Translate("Prints the udev rule that gives the desktop user access to the unit"));
@@ -132,6 +144,8 @@ int main(int argc, char** argv)
             return RunSetListStep(options.unit, SetListStep::next, options.permanent);
         if (apply->parsed() && options.previous)
             return RunSetListStep(options.unit, SetListStep::previous, options.permanent);
+        if (apply->parsed() && options.stored)
+            return RunApplyStored(options.unit);
         if (apply->parsed())
             return RunApply(options.unit, options.file, options.shape, options.permanent);
         if (backup->parsed())

@@ -16,6 +16,9 @@ ExitStatus RunShow(const UnitSelector& unit, bool json);
 // A preset file, with `shapeKey` (when not empty) over it; without a file, the shape over the
 // unit's stored settings.
 ExitStatus RunApply(const UnitSelector& unit, const std::string& file, const std::string& shapeKey, bool permanent);
+// The settings the unit has stored, sent to it again: what it runs after an upload that
+// broke off becomes what it would start with.
+ExitStatus RunApplyStored(const UnitSelector& unit);
 // The set list's next or previous preset (core/presets/set_list.h); its position moves on success.
 ExitStatus RunSetListStep(const UnitSelector& unit, SetListStep step, bool permanent);
 ExitStatus RunBackup(const UnitSelector& unit, const std::string& file);

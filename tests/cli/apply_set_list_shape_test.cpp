@@ -1,6 +1,7 @@
 // brk-pedal apply --shape and --next/--previous: the same curve shapes and the same set list
 // as the window, and byte for byte the window's upload for the settings they give.
 #include <filesystem>
+#include <thread>
 
 #include "cli/pedal_process.h"
 #include "core/curve/curve_shapes.h"
@@ -133,6 +134,98 @@ TEST_F(ApplyFromAtHandTest, NextAndPreviousWalkTheWindowsSetListAndStopAtItsEnds
     const PedalRun unplugged = Run({"apply", "--next"}, {{"XDG_DATA_HOME", Path("data")}, {"BRK_VIRTUAL_PEDAL_UNITS", "0"}});
     EXPECT_NE(unplugged.exitCode, 0);
     EXPECT_EQ(ReadFile(PositionFile()), SetListPositionText(0, "Intro.mxs"));
+}
+
+// Before, every step after s1 said missing.mxs could not be read and the walk stayed on s1.
+TEST_F(ApplyFromAtHandTest, AnEntryThatCannotBeLoadedIsSaidAndSteppedPast)
+{
+    fs::create_directories(PresetsFolder());
+    WriteFile(PresetsFolder() + "/s1.mxs", MxsFile(Preset(60)));
+    WriteFile(PresetsFolder() + "/s2.mxs", MxsFile(Preset(160)));
+    WriteFile(PresetsFolder() + "/s3.mxs", MxsFile(Preset(250)));
+    WriteFile(SetList(), "s1.mxs\nmissing.mxs\ns2.mxs\ns3.mxs\n");
+    const struct {
+        int bending;  // 0: nothing applied
+        std::string said;
+    } steps[] = {
+        {60, "Applied 1/4 s1 to Brannick MIDI Pedal VP1000\n"},
+        {0,
+         PresetsFolder() +
+             "/missing.mxs: No such file or directory\n"
+             "The set list moved past 2/4 missing: the next step goes on after it\n"},
+        {160, "Applied 3/4 s2 to Brannick MIDI Pedal VP1000\n"},
+        {250, "Applied 4/4 s3 to Brannick MIDI Pedal VP1000\n"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.said);
+        ClearReportLog();
+        const PedalRun run = Run({"apply", "--next"}, Data());
+        if (s.bending == 0) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, s.said);
+            EXPECT_TRUE(ReportsWritten().empty());
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.out, s.said);
+            EXPECT_EQ(ReportsWritten(), ExpectedUploadReports(Preset(s.bending)));
+        }
+    }
+}
+
+// A set list of 3,000 lines, comments included (far more than a preset file may hold), is
+// stepped through. Before, it read as empty: "holds no preset".
+TEST_F(ApplyFromAtHandTest, ALongSetListIsStepped)
+{
+    fs::create_directories(PresetsFolder());
+    std::string text;
+    for (int i = 1; i <= 1500; ++i) {
+        const std::string name = "song-" + std::to_string(i) + ".mxs";
+        text += "# Song " + std::to_string(i) + " of the tour: the key, the tempo and who starts, as agreed\n" + name +
+            "\n";
+        if (i <= 2)
+            WriteFile(PresetsFolder() + "/" + name, MxsFile(Preset(100 + i)));
+    }
+    ASSERT_GT(text.size(), 100u * 1024u);
+    WriteFile(SetList(), text);
+    for (int i = 1; i <= 2; ++i) {
+        const PedalRun run = Run({"apply", "--next"}, Data());
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out,
+                  "Applied " + std::to_string(i) + "/1500 song-" + std::to_string(i) +
+                      " to Brannick MIDI Pedal VP1000\n");
+    }
+}
+
+// Two scripts stepping at once, 15 steps each, every step counted: the walk ends 30 songs
+// on. Before, both read and rewrote the position unlocked, and steps were lost (or refused
+// because the other held the unit).
+TEST_F(ApplyFromAtHandTest, StepsFromTwoProcessesAtOnceAreEachCounted)
+{
+    fs::create_directories(PresetsFolder());
+    std::string text;
+    for (int i = 1; i <= 40; ++i) {
+        const std::string name = "song-" + std::to_string(i) + ".mxs";
+        text += name + "\n";
+        WriteFile(PresetsFolder() + "/" + name, MxsFile(Preset(i)));
+    }
+    WriteFile(SetList(), text);
+    std::map<std::string, std::string> env = Data();
+    env["BRK_VIRTUAL_PEDAL_LATENCY_MS"] = "0";
+    constexpr int STEPS = 15;
+    std::vector<int> failures(2, 0);
+    std::vector<std::thread> scripts;
+    for (int script = 0; script < 2; ++script)
+        scripts.emplace_back([&, script] {
+            for (int i = 0; i < STEPS; ++i) {
+                PedalProcess process({"apply", "--next"}, Environment(env));
+                if (!process.WaitForExit() || process.Result().exitCode != 0)
+                    ++failures[static_cast<std::size_t>(script)];
+            }
+        });
+    for (std::thread& script : scripts)
+        script.join();
+    EXPECT_EQ(failures, (std::vector<int>{0, 0}));
+    EXPECT_EQ(ReadFile(PositionFile()), SetListPositionText(2 * STEPS - 1, "song-30.mxs"));
 }
 
 }  // namespace

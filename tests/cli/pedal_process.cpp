@@ -152,10 +152,10 @@ void PedalTest::SetUp()
     std::filesystem::create_directories(runtimeDir);
     chmod(runtimeDir.c_str(), 0700);
     std::filesystem::create_directories(home + "/state");
-    char host[256] = {};
-    gethostname(host, sizeof host - 1);
-    lockDir = ChooseLockDirectory(home, "", getuid(), host, "/tmp").directory.value_or("");
-    ASSERT_FALSE(lockDir.empty());
+    // Given to brk-pedal outright (LOCK_DIR_VARIABLE): the locks never follow HOME.
+    lockDir = home + "/locks";
+    std::filesystem::create_directories(lockDir);
+    chmod(lockDir.c_str(), 0700);
     storeFile = home + "/unit.store";
     logFile = home + "/reports.log";
     controlFile = home + "/unit.control";
@@ -179,6 +179,7 @@ std::map<std::string, std::string> PedalTest::Environment(const std::map<std::st
         {"LD_PRELOAD", preload},
         {"HOME", home},
         {"XDG_RUNTIME_DIR", runtimeDir},
+        {LOCK_DIR_VARIABLE, lockDir},
         {"XDG_STATE_HOME", home + "/state"},
         {"XDG_CONFIG_HOME", home + "/config"},
         {"BRK_VIRTUAL_PEDAL_STORE", storeFile},

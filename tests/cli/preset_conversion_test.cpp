@@ -40,6 +40,23 @@ TEST_F(ConversionTest, ExportThenImportGivesAFileWithTheSameRecord)
     EXPECT_EQ(ReportLogText(), "");
 }
 
+// The form written follows the output's name, as backup's does, and the help says so.
+// Before, the help called the output "the .mxs preset to write" and a *.json one got JSON.
+TEST_F(ConversionTest, ImportWritesTheFormTheOutputsNameAsksForAsItsHelpSays)
+{
+    WriteFile(Path("good.json"), PresetToJson(Records(DistinctRecord())));
+    ASSERT_EQ(Run({"import", Path("good.json"), "-o", Path("good2.json")}).exitCode, 0);
+    const JsonPresetResult json = PresetFromJson(ReadFile(Path("good2.json")));
+    ASSERT_EQ(json.status, PresetStatus::ok) << json.problem;
+    EXPECT_EQ(json.records, Records(DistinctRecord()));
+    ASSERT_EQ(Run({"import", Path("good.json"), "-o", Path("good2.mxs")}).exitCode, 0);
+    EXPECT_EQ(DecodeMxs(ReadFile(Path("good2.mxs"))), Records(DistinctRecord()));
+
+    const PedalRun help = Run({"import", "--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("the preset to write (.mxs, or JSON when named *.json)"), std::string::npos) << help.out;
+}
+
 struct BadDocument {
     const char* name;
     const char* key;

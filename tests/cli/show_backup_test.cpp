@@ -59,6 +59,38 @@ TEST_F(ShowTest, SendsOnlyReadBackQuestions)
         EXPECT_TRUE(report.rfind("00 11 ", 0) == 0 || report.rfind("00 F0 F0 ", 0) == 0) << report;
 }
 
+// A unit whose parameter replies get their echo wrong, in any byte, is still read: those
+// parameters show their defaults and the MIDI settings what the unit stores. Before, a wrong
+// command or sensor byte failed the read-back with "no reply within 100 ms".
+TEST_F(ShowTest, AWrongEchoOfAnyKindShowsTheDefaultsForTheParameters)
+{
+    StoreInUnit(DistinctRecord());
+    const std::string distinctParameters =
+        "Bending 200\nSymmetry 40\nSensor Min 10\nSensor Max 240\nMIDI Min 5\nMIDI Max 250\n"
+        "Attack Filter 30\nDecay Filter 60\n";
+    const std::string defaultParameters =
+        "Bending 127\nSymmetry 127\nSensor Min 0\nSensor Max 254\nMIDI Min 0\nMIDI Max 254\n"
+        "Attack Filter 0\nDecay Filter 0\n";
+    const std::string storedMidi =
+        "MIDI Channel 5\nMIDI Message Pitch Bend Down\nMIDI CC 74\nJack Polarity Tip=Supply, Ring=Wiper\n"
+        "Extra Setting 3\n";
+    const struct {
+        const char* echo;
+        const std::string& parameters;
+    } rows[] = {
+        {"none", distinctParameters},
+        {"parameter", defaultParameters},
+        {"command", defaultParameters},
+        {"sensor", defaultParameters},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.echo);
+        const PedalRun run = Run({"show"}, {{"BRK_VIRTUAL_PEDAL_WRONG_ECHO", row.echo}});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, row.parameters + storedMidi);
+    }
+}
+
 // The read-back asks eight parameter questions, then the MIDI settings question (the 9th
 // report). A lost answer must fail the command, never stand in for the unit's settings.
 TEST_F(BackupTest, ALostAnswerFailsTheReadBackAndWritesNoFile)

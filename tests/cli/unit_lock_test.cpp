@@ -3,9 +3,12 @@
 // window does, whatever its environment.
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -13,6 +16,8 @@
 #include "cli/pedal_process.h"
 #include "core/unit/unit_claim.h"
 #include "core/unit/unit_lock.h"
+#include "core/util/runtime_dir.h"
+#include "support/spawn.h"
 #include "virtual_pedal.h"
 
 namespace {
@@ -108,6 +113,76 @@ TEST_F(UnitInUseTest, AFallbackAnotherUserMadeDoesNotSwitchTheLocksOff)
     window.Release();
     const PedalRun run = Run({"show"}, env);
     EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(squatted));
+}
+
+// The lock is where every process of the user finds it, whatever HOME it was given: another
+// home, an empty one or none at all. Before, each process chose the folder from its own HOME,
+// and `HOME=$(mktemp -d) brk-pedal show` took the unit the window held.
+TEST_F(UnitInUseTest, TheLockHoldsWithAnotherHomeOrNone)
+{
+    UnitLock window;
+    ASSERT_EQ(window.TryTake(lockDir, FIRST_UNIT, UNIT_LOCK_HOLDER_WINDOW), UnitLock::Outcome::Taken);
+    std::filesystem::create_directories(Path("other-home"));
+    const struct {
+        const char* name;
+        std::map<std::string, std::string> env;
+    } rows[] = {
+        {"another home", {{"HOME", Path("other-home")}}},
+        {"an empty HOME", {{"HOME", ""}}},
+        {"no HOME", {{"HOME", UNSET_VARIABLE}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const PedalRun run = Run({"show"}, row.env);
+        EXPECT_EQ(run.exitCode, 3) << run.err;
+        EXPECT_EQ(run.err,
+                  "Brannick MIDI Pedal is in use by the window; close it or choose Pedal > Release unit in it\n");
+    }
+    EXPECT_EQ(ReportLogText().find("opened"), std::string::npos) << ReportLogText();
+}
+
+// A unit with a device node (one made for the test where the virtual unit says its path is)
+// is locked on the node, as a real unit on its hidraw node: the lock folder each process is
+// given has no say, not even one another user made first (a folder of another uid, made as
+// root), which before made brk-pedal refuse the unit ("... belongs to another user").
+TEST_F(UnitInUseTest, AUnitWithADeviceNodeIsLockedOnItAndNoFolderHasASay)
+{
+    const std::string node = Path("hidraw0");
+    ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0) << std::strerror(errno);
+    const std::string squatted = Path("squatted");
+    std::filesystem::create_directories(squatted);
+    ASSERT_EQ(chown(squatted.c_str(), 65534, 65534), 0);
+    std::filesystem::create_directories(Path("other-home"));
+    std::map<std::string, std::string> env{{"BRK_VIRTUAL_PEDAL_PATH", node}};
+
+    PedalProcess monitor({"monitor"}, Environment(env));
+    ASSERT_TRUE(monitor.WaitForLines(1)) << monitor.Result().err;
+    const struct {
+        const char* name;
+        std::map<std::string, std::string> env;
+    } rows[] = {
+        {"another lock folder", {{LOCK_DIR_VARIABLE, Path("other-locks")}}},
+        {"another user's lock folder", {{LOCK_DIR_VARIABLE, squatted}}},
+        {"another home, no lock folder", {{"HOME", Path("other-home")}, {LOCK_DIR_VARIABLE, UNSET_VARIABLE}}},
+        {"no home, no lock folder", {{"HOME", UNSET_VARIABLE}, {LOCK_DIR_VARIABLE, UNSET_VARIABLE}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::map<std::string, std::string> rowEnv = env;
+        for (const auto& [name, value] : row.env)
+            rowEnv[name] = value;
+        const PedalRun run = Run({"show"}, rowEnv);
+        EXPECT_EQ(run.exitCode, 3) << run.err;
+        EXPECT_EQ(run.err,
+                  "Brannick MIDI Pedal is in use by brk-pedal (process " + std::to_string(monitor.Pid()) + ")\n");
+    }
+    monitor.Signal(SIGINT);
+    ASSERT_TRUE(monitor.WaitForExit());
+
+    env[LOCK_DIR_VARIABLE] = squatted;
+    const PedalRun free = Run({"show"}, env);
+    EXPECT_EQ(free.exitCode, 0) << free.err;
     EXPECT_TRUE(std::filesystem::is_empty(squatted));
 }
 

@@ -52,16 +52,25 @@ TEST_F(ConnectionTest, OneUnitAtStartUpConnectsWithoutAskingAndReadsItsSettingsB
     EXPECT_EQ(Probe().List(ID_JACK_POLARITY)->GetSelection(), STORED_POLARITY);
 }
 
-class WrongEchoTest : public ControllerTest {
+// Whichever byte of the echo is wrong (the parameter, the command, the sensor).
+class WrongEchoTest : public ControllerTest, public ::testing::WithParamInterface<vp::EchoFault> {
 protected:
     void AddUnits() override
     {
         ControllerTest::AddUnits();
-        vp::SetWrongEcho(unit, true);
+        vp::SetEchoFault(unit, GetParam());
     }
 };
 
-TEST_F(WrongEchoTest, MismatchingParameterRepliesGiveTheDefaultsSilently)
+INSTANTIATE_TEST_SUITE_P(EchoKinds, WrongEchoTest,
+                         ::testing::Values(vp::EchoFault::Parameter, vp::EchoFault::Command, vp::EchoFault::Sensor),
+                         [](const ::testing::TestParamInfo<vp::EchoFault>& info) {
+                             return info.param == vp::EchoFault::Parameter ? "Parameter"
+                                 : info.param == vp::EchoFault::Command    ? "Command"
+                                                                           : "Sensor";
+                         });
+
+TEST_P(WrongEchoTest, MismatchingParameterRepliesGiveTheDefaultsSilently)
 {
     for (int k = 0; k < PARAMETER_COUNT; ++k)
         EXPECT_EQ(Probe().Slider(k)->GetValue(), DEFAULT_SENSITIVITY[k]) << "slider " << k;

@@ -106,15 +106,13 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
 
 std::multiset<std::string> Only(const std::string& title) { return {title}; }
 
-// The folder the program keeps its locks and socket in for a home: the same for every
-// process with that home, whatever its runtime or temporary folder.
+// The folder the program keeps its locks and socket in for a test's home: given to every
+// process of that test outright (LOCK_DIR_VARIABLE), whatever its runtime or temporary folder.
 std::string LockDirectoryOf(const std::string& home)
 {
-    char host[256] = {};
-    gethostname(host, sizeof host - 1);
-    const LockDirectory place = ChooseLockDirectory(home, "", getuid(), host, "/tmp");
-    EXPECT_TRUE(place.directory) << place.problem;
-    return place.directory.value_or("");
+    const std::string directory = home + "/locks";
+    mkdir(directory.c_str(), 0700);
+    return directory;
 }
 
 std::string TitleWithPreset(const std::string& name) { return std::string(BASE_TITLE) + " - " + name; }
@@ -218,6 +216,8 @@ protected:
         env["HOME"] = home;
         for (const auto& [name, value] : extra)
             env[name] = value;
+        if (!extra.count(LOCK_DIR_VARIABLE))
+            env[LOCK_DIR_VARIABLE] = LockDirectoryOf(env["HOME"]);
         return StartSettled([&] { return std::make_unique<ChildProgram>(BRK_EXECUTABLE, args, env); }, settled,
                             timeoutMs);
     }
@@ -794,10 +794,10 @@ protected:
         static int counter = 0;
         home = TestHome() + "/p" + std::to_string(++counter);
         fs::create_directories(home);
-        const char* previous = std::getenv("HOME");
-        previousHome = previous ? previous : "";
+        const char* previous = std::getenv(LOCK_DIR_VARIABLE);
+        previousLocks = previous ? previous : "";
         // The second starts this test makes inherit it, and find this process's lock.
-        setenv("HOME", home.c_str(), 1);
+        setenv(LOCK_DIR_VARIABLE, LockDirectoryOf(home).c_str(), 1);
 
         MainFrameTest::SetUp();
         wxTheApp->SetTopWindow(frame);
@@ -821,7 +821,7 @@ protected:
         server.reset();
         instanceLock.Release();
         MainFrameTest::TearDown();
-        setenv("HOME", previousHome.c_str(), 1);
+        setenv(LOCK_DIR_VARIABLE, previousLocks.c_str(), 1);
     }
 
     // The running instance applies a handoff from its loop once the reply has gone: runs the
@@ -863,7 +863,7 @@ protected:
     }
 
     std::string home;
-    std::string previousHome;
+    std::string previousLocks;
     std::string socketPath;
     LockFile instanceLock;
     std::unique_ptr<HandoffServer> server;

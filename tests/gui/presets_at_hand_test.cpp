@@ -303,7 +303,7 @@ TEST_F(PresetsAtHandTest, NextAndPreviousWalkTheSetListAndStopAtBothEnds)
     EXPECT_EQ(ReadText(PositionFile()), "1\nIntro.mxs\n");
 }
 
-TEST_F(PresetsAtHandTest, AddCurrentPresetAppendsItsLineAndAnUnreadablePresetKeepsThePosition)
+TEST_F(PresetsAtHandTest, AddCurrentPresetAppendsItsLineAndAnUnreadablePresetIsSteppedPast)
 {
     EXPECT_FALSE(Probe().MenuEnabled(ID_SET_LIST_ADD)) << "the title names no preset";
     SavePreset(PresetsFolder() / "Intro.mxs", 60);
@@ -318,12 +318,34 @@ TEST_F(PresetsAtHandTest, AddCurrentPresetAppendsItsLineAndAnUnreadablePresetKee
     EXPECT_EQ(ParseSetList(text), (std::vector<std::string>{outside.string(), "Intro.mxs"}));
     EXPECT_EQ(text.rfind(SET_LIST_TEMPLATE, 0), 0u) << "a new set list explains itself";
 
-    // The first step finds Solo gone: nothing is loaded and the walk stays before it.
+    // The first step finds Solo gone: nothing is loaded, and the walk moves past it so that
+    // the next step reaches the next preset (before, every step tried Solo again).
     fs::remove(outside);
     Menu(ID_SET_LIST_NEXT);
     EXPECT_EQ(Messages().back(), "Error: corrupt or invalid preset file");
-    EXPECT_FALSE(fs::exists(PositionFile()));
+    EXPECT_EQ(ReadText(PositionFile()), "1\n" + outside.string() + "\n");
     EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller - Intro");
+    Menu(ID_SET_LIST_NEXT);
+    EXPECT_EQ(StatusText(frame, 0), "2/2 Intro");
+    EXPECT_EQ(ReadText(PositionFile()), "2\nIntro.mxs\n");
+}
+
+// A set list larger than a preset file is read whole: adding to it keeps every line.
+// Before, it read as empty and the template with the new line was written over it.
+TEST_F(PresetsAtHandTest, AddingToALongSetListKeepsEveryLine)
+{
+    std::string text = SET_LIST_TEMPLATE;
+    for (int i = 1; i <= 1500; ++i)
+        text += "# Song " + std::to_string(i) + " of the tour: the key, the tempo and who starts, as agreed\n" +
+            "tour/song-" + std::to_string(i) + ".mxs\n";
+    ASSERT_GT(text.size(), 100u * 1024u);
+    fs::create_directories(DataFolder());
+    WriteText(DataFolder() / "setlist.txt", text);
+    SavePreset(PresetsFolder() / "Intro.mxs", 60);
+    frame->LoadPreset((PresetsFolder() / "Intro.mxs").string());
+    Menu(ID_SET_LIST_ADD);
+    EXPECT_EQ(Messages().back(), "Added Intro.mxs to the set list");
+    EXPECT_TRUE(ReadText(DataFolder() / "setlist.txt") == text + "Intro.mxs\n") << "lines were lost";
 }
 
 // Without a unit the curve is the window's alone: the shapes are checked over the defaults.

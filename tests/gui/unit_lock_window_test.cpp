@@ -1,7 +1,14 @@
 // The window and brk-pedal never talk to one unit at the same time: the window holds the
 // unit's lock while it has the unit open, and waits, saying so once, while another
 // program holds it. The test process takes the lock as brk-pedal would.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 
 #include <filesystem>
 
@@ -79,6 +86,42 @@ TEST_F(UnitLockWindowTest, AUnitWhoseLockCannotBeTakenIsNeverOpened)
 
     std::filesystem::remove(lockPath);
     ASSERT_TRUE(WaitForLastMessage(NAME + " connected", 1500));
+}
+
+// A unit with a device node is locked on it (a node made for the test where the virtual unit
+// says its path is): a lock folder another user made first has no say, and the window still
+// waits while another process holds the node.
+TEST_F(UnitLockWindowTest, AUnitWithADeviceNodeIsLockedOnItWhateverTheLockFolder)
+{
+    const std::string node = TestHome() + "/hidraw-window";
+    ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0) << std::strerror(errno);
+    const std::string squatted = TestHome() + "/squatted-locks";
+    std::filesystem::create_directories(squatted);
+    ASSERT_EQ(chown(squatted.c_str(), 65534, 65534), 0);
+    const std::string previous = std::getenv(LOCK_DIR_VARIABLE) ? std::getenv(LOCK_DIR_VARIABLE) : "";
+    setenv(LOCK_DIR_VARIABLE, squatted.c_str(), 1);
+
+    unit = vp::AddUnit();
+    vp::SetDevicePath(unit, node);
+    vp::SetPermanentConfig(unit, StoredConfig());
+    vp::SetPedalPresent(unit, false);
+    UnitLock other;
+    ASSERT_EQ(other.TryTake("", UnitSession::Enumerate().front(), UNIT_LOCK_HOLDER_CLI), UnitLock::Outcome::Taken);
+    std::ifstream comm("/proc/self/comm");
+    std::string program;
+    std::getline(comm, program);
+    ASSERT_TRUE(WaitForLastMessage(
+        NAME + " is in use by " + program + " (process " + std::to_string(getpid()) + "); waiting for it", 1500));
+    EXPECT_EQ(vp::OpenHandles(unit), 0) << "the window opened a unit another process holds";
+
+    other.Release();
+    ASSERT_TRUE(WaitForLastMessage(NAME + " connected", 1500));
+    UnitLock again;
+    EXPECT_EQ(again.TryTake("", UnitSession::Enumerate().front(), UNIT_LOCK_HOLDER_CLI),
+              UnitLock::Outcome::HeldByOther);
+    EXPECT_EQ(again.HolderPid(), static_cast<long>(getpid()));
+    EXPECT_TRUE(std::filesystem::is_empty(squatted));
+    setenv(LOCK_DIR_VARIABLE, previous.c_str(), 1);
 }
 
 }  // namespace

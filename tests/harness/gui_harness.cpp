@@ -1,4 +1,6 @@
 #include "harness/gui_harness.h"
+
+#include "core/util/runtime_dir.h"
 #include "support/spawn.h"
 
 #include <dlfcn.h>
@@ -83,6 +85,8 @@ void IsolateTestEnvironment()
         chmod(path.c_str(), 0700);
         setenv(name, path.c_str(), 1);
     }
+    // The locks' folder is given outright: it never follows HOME.
+    setenv(LOCK_DIR_VARIABLE, (testHome + "/locks").c_str(), 1);
     setenv("LANG", "C.UTF-8", 1);
     setenv("NO_AT_BRIDGE", "1", 1);
     setenv("GSETTINGS_BACKEND", "memory", 1);

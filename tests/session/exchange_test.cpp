@@ -1,5 +1,6 @@
 // The session's two exchanges with the unit: the bytes they write, their reply
 // timeouts, and every way they fail, against the virtual pedal unit, without a window.
+#include <array>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -150,6 +151,11 @@ TEST_F(ExchangeTest, EveryFailureFailsBothExchangesWithItsMessage)
              vp::SetWriteResult(u, 8);
              vp::SetErrorText(u, vp::ErrorText::Missing);
          }, "write to controller failed"},
+        // Before, a read that failed at once without a text read as a timeout.
+        {"unplugged before replying, no error text", [](int u) {
+             vp::UnplugAtExchange(u, 1);
+             vp::SetErrorText(u, vp::ErrorText::Missing);
+         }, "read from controller failed"},
         {"error text with format characters", [](int u) {
              vp::SetWriteResult(u, 8);
              vp::SetErrorText(u, vp::ErrorText::Fixed, L"odd %s%n text");
@@ -195,6 +201,8 @@ TEST_F(ExchangeTest, ALateReplyIsNotTakenForTheNextAnswerItsShapeTellsApart)
         {"MIDI settings, then a parameter", ReadMidiSettingsReport(1), ReadParameterReport(0, 2), CMD_READ_PARAMETER, 0},
         {"a parameter, then MIDI settings", ReadParameterReport(1, 3), ReadMidiSettingsReport(0), CMD_QUERY, -1},
         {"another sensor's parameter", ReadParameterReport(1, 2), ReadParameterReport(0, 2), CMD_READ_PARAMETER, 0},
+        {"the same sensor's other parameter", ReadParameterReport(0, 1), ReadParameterReport(0, 2), CMD_READ_PARAMETER,
+         0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -214,6 +222,57 @@ TEST_F(ExchangeTest, ALateReplyIsNotTakenForTheNextAnswerItsShapeTellsApart)
             EXPECT_EQ(reply[2], row.next[3]) << "the parameter asked for";
         }
     }
+}
+
+// A read-parameter reply that does not echo its question is still its answer: the parameter
+// reads as its default and the read-back goes on, whichever byte of the echo is wrong. Before,
+// a wrong command or sensor byte made the exchange wait for another reply, which never came.
+TEST_F(ExchangeTest, AReadBackWithAWrongEchoOfAnyKindGivesTheDefaultsAndGoesOn)
+{
+    vp::UnitConfig stored = vp::FactoryConfig();
+    stored.sensors[0].parameters = {200, 40, 10, 240, 5, 250, 30, 60};
+    stored.sensors[0].channel = 4;
+    stored.sensors[0].controller = 74;
+    const std::array<int32_t, PARAMETER_COUNT> storedParameters = {200, 40, 10, 240, 5, 250, 30, 60};
+    const std::array<int32_t, PARAMETER_COUNT> defaults = {127, 127, 0, 254, 0, 254, 0, 0};
+    const struct {
+        const char* name;
+        vp::EchoFault fault;
+        std::array<int32_t, PARAMETER_COUNT> expected;
+    } rows[] = {
+        {"right echo", vp::EchoFault::None, storedParameters},
+        {"another parameter", vp::EchoFault::Parameter, defaults},
+        {"another command byte", vp::EchoFault::Command, defaults},
+        {"another sensor", vp::EchoFault::Sensor, defaults},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        vp::SetPermanentConfig(unit, stored);
+        vp::SetEchoFault(unit, row.fault);
+        vp::ClearHistory(unit);
+        SensorArray sensors{};
+        sensors[0] = DefaultSensorSettings(0);
+        sensors[0].parameters.values = {1, 2, 3, 4, 5, 6, 7, 8};
+        ASSERT_NO_THROW(session.ReadBack(sensors, UnitSession::MidiSettingsLoss::Fails));
+        EXPECT_EQ(sensors[0].parameters.values, row.expected);
+        EXPECT_EQ(sensors[0].midiChannel, 4);
+        EXPECT_EQ(sensors[0].midiCC, 74);
+        EXPECT_EQ(vp::History(unit).size(), 9u) << "eight parameters and the MIDI settings, one reply each";
+    }
+}
+
+// A late reply that came within the grace the next exchange waits for is no longer owed: a
+// reply with a wrong echo after it is still the answer to its own question.
+TEST_F(ExchangeTest, AWrongEchoAfterALateReplyThatCameInTimeIsStillTheAnswer)
+{
+    vp::SetLatency(unit, milliseconds(150));  // after the 100 ms timeout, inside the grace of 100 more
+    InputReport reply{};
+    ASSERT_FALSE(session.ExchangeReport(ReadParameterReport(0, 1), reply));
+    vp::SetLatency(unit, milliseconds(0));
+    vp::SetEchoFault(unit, vp::EchoFault::Command);
+    ASSERT_TRUE(session.ExchangeReport(ReadParameterReport(0, 2), reply));
+    EXPECT_EQ(reply[0], 0x12);
+    EXPECT_EQ(reply[2], 0x02);
 }
 
 // Without an open unit the exchanges refuse before writing anything.

@@ -21,8 +21,12 @@ SpawnedProgram SpawnWithPipes(const std::string& program, const std::vector<std:
         const auto eq = text.find('=');
         environment[text.substr(0, eq)] = eq == std::string::npos ? "" : text.substr(eq + 1);
     }
-    for (const auto& [name, value] : env)
-        environment[name] = value;
+    for (const auto& [name, value] : env) {
+        if (value == UNSET_VARIABLE)
+            environment.erase(name);
+        else
+            environment[name] = value;
+    }
     std::vector<std::string> envStrings;
     for (const auto& [name, value] : environment)
         envStrings.push_back(name + "=" + value);

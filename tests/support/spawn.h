@@ -12,6 +12,9 @@ struct SpawnedProgram {
     int errFd = -1;
 };
 
+// A value in `env` that removes the variable instead of setting it.
+constexpr const char* UNSET_VARIABLE = "\x01(unset)";
+
 // Runs `program` with `args`, this process's environment with `env` laid over it, and
 // standard input from /dev/null. Throws std::runtime_error when the pipes cannot be made.
 SpawnedProgram SpawnWithPipes(const std::string& program, const std::vector<std::string>& args,

@@ -1,8 +1,11 @@
 // The per-unit lock between the window and brk-pedal, within one process: flock refuses a
 // second open file of the same unit just as it refuses another process.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -144,6 +147,46 @@ TEST(UnitLockFileName, IsKeyedBySerialOrPathAndKeepsKeysApart)
         names.insert(name);
     }
     EXPECT_EQ(names.size(), units.size());
+}
+
+// The program's name as the system has it (/proc/<pid>/comm).
+std::string ProgramName()
+{
+    std::ifstream comm("/proc/self/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+// A unit with a device node (here one made for the test, as root may) is locked on the node:
+// two takers given different lock folders, one of them missing, still meet there, the one
+// refused learns who holds it from the system, and nothing is written into any folder.
+TEST_F(UnitLockTest, AUnitWithADeviceNodeIsLockedOnItWhateverFolderEachSideIsGiven)
+{
+    const std::string node = directory + "/hidraw9";
+    ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0) << std::strerror(errno);
+    const UnitInfo unit{node, "Brannick MIDI Pedal", "VP1000"};
+    ASSERT_TRUE(UnitLock::LocksOnItsNode(unit));
+    EXPECT_FALSE(UnitLock::LocksOnItsNode(UNIT)) << "no node at " << UNIT.path;
+
+    UnitLock window;
+    ASSERT_EQ(window.TryTake(directory + "/home-a", unit, UNIT_LOCK_HOLDER_WINDOW), UnitLock::Outcome::Taken);
+    UnitLock tool;
+    EXPECT_EQ(tool.TryTake(directory, unit, UNIT_LOCK_HOLDER_CLI), UnitLock::Outcome::HeldByOther);
+    EXPECT_EQ(tool.HolderPid(), static_cast<long>(getpid()));
+    EXPECT_EQ(tool.Holder(), ProgramName());
+    EXPECT_EQ(tool.HolderDescription(), ProgramName() + " (process " + std::to_string(getpid()) + ")");
+
+    window.Release();
+    EXPECT_EQ(tool.TryTake(directory + "/missing", unit, UNIT_LOCK_HOLDER_CLI), UnitLock::Outcome::Taken);
+    tool.Release();
+    struct stat info {};
+    ASSERT_EQ(stat(node.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode)) << "the node stays as it was";
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, std::set<std::string>{"hidraw9"});
 }
 
 }  // namespace

@@ -135,6 +135,26 @@ TEST_F(ModelTest, WrongEchoNamesAnotherParameter)
     EXPECT_NE(reply[2], 0x03);
 }
 
+// Each echo fault gets exactly one byte of the read-parameter echo wrong and still answers
+// with the value asked for (factory parameter 3 is 254).
+TEST_F(ModelTest, EachEchoFaultGetsItsOwnByteWrong)
+{
+    const struct {
+        vp::EchoFault fault;
+        Bytes8 reply;
+    } rows[] = {
+        {vp::EchoFault::None, {0x11, 0x00, 0x03, 0xFE, 0, 0, 0, 0}},
+        {vp::EchoFault::Parameter, {0x11, 0x00, 0x02, 0xFE, 0, 0, 0, 0}},
+        {vp::EchoFault::Command, {0x12, 0x00, 0x03, 0xFE, 0, 0, 0, 0}},
+        {vp::EchoFault::Sensor, {0x11, 0x01, 0x03, 0xFE, 0, 0, 0, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.fault));
+        vp::SetEchoFault(unit, row.fault);
+        EXPECT_EQ(Exchange({0x11, 0x00, 0x03}), row.reply);
+    }
+}
+
 TEST_F(ModelTest, PollReadsTheCurrentCurveAtThePedalWithTheFlagSet)
 {
     UploadDistinctConfiguration(*this);  // curve 127 - k

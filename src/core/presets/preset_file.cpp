@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-PresetFileBytes ReadPresetFileBytes(const std::string& path)
+PresetFileBytes ReadPresetFileBytes(const std::string& path, std::size_t limit)
 {
     PresetFileBytes result;
     // Without O_NONBLOCK, opening a FIFO waits for a writer; a regular file ignores the flag.
@@ -22,11 +22,11 @@ PresetFileBytes ReadPresetFileBytes(const std::string& path)
         result.errorCode = errno;
     } else if (!S_ISREG(info.st_mode)) {
         result.status = PresetReadStatus::notRegular;
-    } else if (static_cast<std::size_t>(info.st_size) > PRESET_FILE_LIMIT) {
+    } else if (static_cast<std::size_t>(info.st_size) > limit) {
         result.status = PresetReadStatus::tooLarge;
     } else {
         // One byte more than allowed is asked for, so that a file growing meanwhile is noticed.
-        result.bytes.resize(PRESET_FILE_LIMIT + 1);
+        result.bytes.resize(limit + 1);
         std::size_t filled = 0;
         result.status = PresetReadStatus::ok;
         while (filled < result.bytes.size()) {
@@ -43,7 +43,7 @@ PresetFileBytes ReadPresetFileBytes(const std::string& path)
             filled += static_cast<std::size_t>(n);
         }
         result.bytes.resize(filled);
-        if (result.status == PresetReadStatus::ok && filled > PRESET_FILE_LIMIT)
+        if (result.status == PresetReadStatus::ok && filled > limit)
             result.status = PresetReadStatus::tooLarge;
         if (result.status != PresetReadStatus::ok)
             result.bytes.clear();

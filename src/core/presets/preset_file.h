@@ -14,7 +14,7 @@ enum class PresetReadStatus {
     ok,
     openFailed,  // errorCode tells why
     notRegular,  // a FIFO, device, socket or folder
-    tooLarge,    // larger than PRESET_FILE_LIMIT
+    tooLarge,    // larger than PRESET_FILE_LIMIT (or the limit given)
     readFailed,  // errorCode tells why
 };
 
@@ -24,4 +24,5 @@ struct PresetFileBytes {
     std::vector<uint8_t> bytes;
 };
 
-PresetFileBytes ReadPresetFileBytes(const std::string& path);
+// `limit`: the largest file taken (a set list's own is larger than a preset's).
+PresetFileBytes ReadPresetFileBytes(const std::string& path, std::size_t limit = PRESET_FILE_LIMIT);

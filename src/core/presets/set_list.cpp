@@ -1,13 +1,70 @@
 #include "core/presets/set_list.h"
 
-#include <cstdlib>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "core/presets/atomic_file.h"
 #include "core/presets/preset_file.h"
 #include "core/presets/preset_folder.h"
+#include "core/util/lock_file.h"
+#include "core/util/translation.h"
 
 namespace {
 
 constexpr const char* BLANKS = " \t\r";
+
+constexpr const char* SET_LIST_LOCK_FILE_NAME = "setlist.lock";
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos || slash == 0 ? std::string(slash == 0 ? "/" : ".") : path.substr(0, slash);
+}
+
+// Holds the set list's lock for one change. The lock is between our own processes: where its
+// file cannot be made at all, the change goes on without it rather than not at all.
+class SetListLock final {
+public:
+    // False when another process kept it for longer than `wait`.
+    bool Take(const SetListPlace& place, std::chrono::milliseconds wait)
+    {
+        const std::string folder = FolderOf(place.positionFile);
+        std::string reason;
+        if (!EnsureFolder(folder, reason))
+            return true;
+        const std::string path = folder + "/" + SET_LIST_LOCK_FILE_NAME;
+        const std::string holder = std::to_string(static_cast<long>(getpid())) + "\n";
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            switch (file.TryTake(path, holder)) {
+            case LockFile::Outcome::Taken:
+            case LockFile::Outcome::Failed:
+                return true;
+            case LockFile::Outcome::HeldByOther:
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+private:
+    LockFile file;
+};
+
+std::string BusyMessage() { return Translate("The set list is being changed by another program; try again"); }
+
+bool WriteText(const std::string& path, const std::string& text)
+{
+    std::string reason;
+    return EnsureFolder(FolderOf(path), reason) &&
+        SaveFileContents(path, std::vector<uint8_t>(text.begin(), text.end())).status == FileSaveStatus::saved;
+}
 
 std::string Trimmed(const std::string& line)
 {
@@ -121,4 +178,106 @@ std::string ReadSmallTextFile(const std::string& path)
     if (file.status != PresetReadStatus::ok)
         return "";
     return std::string(file.bytes.begin(), file.bytes.end());
+}
+
+SetListPlace UserSetListPlace()
+{
+    return SetListPlace{UserSetListFile(), UserSetListPositionFile(), UserPresetFolder()};
+}
+
+SetListText ReadSetList(const std::string& path)
+{
+    SetListText list;
+    const PresetFileBytes file = ReadPresetFileBytes(path, SET_LIST_FILE_LIMIT);
+    std::string why;
+    switch (file.status) {
+    case PresetReadStatus::ok:
+        list.status = SetListText::Status::read;
+        list.text.assign(file.bytes.begin(), file.bytes.end());
+        list.entries = ParseSetList(list.text);
+        return list;
+    case PresetReadStatus::openFailed:
+        if (file.errorCode == ENOENT) {
+            list.status = SetListText::Status::missing;
+            return list;
+        }
+        why = std::strerror(file.errorCode);
+        break;
+    case PresetReadStatus::readFailed:
+        why = std::strerror(file.errorCode);
+        break;
+    case PresetReadStatus::notRegular:
+        why = Translate("it is not a regular file");
+        break;
+    case PresetReadStatus::tooLarge:
+        why = Translate("it is larger than 1 MiB");
+        break;
+    }
+    list.status = SetListText::Status::unreadable;
+    // TRANSLATORS: the set list's file and why it could not be read.
+    list.problem = FormatText(Translate("The set list %s could not be read: %s"), path.c_str(), why.c_str());
+    return list;
+}
+
+std::string AddToSetList(const SetListPlace& place, const std::string& entry, std::chrono::milliseconds wait)
+{
+    SetListLock lock;
+    if (!lock.Take(place, wait))
+        return BusyMessage();
+    const SetListText list = ReadSetList(place.listFile);
+    if (list.status == SetListText::Status::unreadable)
+        return list.problem;
+    std::string text = list.status == SetListText::Status::read ? list.text : SET_LIST_TEMPLATE;
+    if (!text.empty() && text.back() != '\n')
+        text += '\n';
+    text += entry + "\n";
+    if (!WriteText(place.listFile, text))
+        return FormatText(Translate("The set list %s could not be written"), place.listFile.c_str());
+    return "";
+}
+
+SetListStepResult StepSetList(const SetListPlace& place, SetListStep step, const ApplySetListEntry& apply,
+                              std::chrono::milliseconds wait)
+{
+    using Outcome = SetListStepResult::Outcome;
+    SetListStepResult result;
+    SetListLock lock;
+    if (!lock.Take(place, wait)) {
+        result.outcome = Outcome::busy;
+        result.problem = BusyMessage();
+        return result;
+    }
+    const SetListText list = ReadSetList(place.listFile);
+    if (list.status == SetListText::Status::unreadable) {
+        result.outcome = Outcome::listUnreadable;
+        result.problem = list.problem;
+        return result;
+    }
+    result.count = list.entries.size();
+    if (list.entries.empty()) {
+        result.outcome = Outcome::listEmpty;
+        return result;
+    }
+    const std::optional<std::size_t> target = StepThroughSetList(
+        list.entries.size(), SetListPositionIn(list.entries, ReadSmallTextFile(place.positionFile)), step);
+    if (!target) {
+        result.outcome = Outcome::atEnd;
+        return result;
+    }
+    result.index = *target;
+    result.entry = list.entries[*target];
+    switch (apply(SetListEntryPath(result.entry, place.presetFolder),
+                  SetListStatus(result.index, result.count, result.entry))) {
+    case SetListEntryOutcome::applied:
+        result.outcome = Outcome::applied;
+        break;
+    case SetListEntryOutcome::unloadable:
+        result.outcome = Outcome::skipped;
+        break;
+    case SetListEntryOutcome::notApplied:
+        result.outcome = Outcome::notApplied;
+        return result;
+    }
+    result.positionKept = WriteText(place.positionFile, SetListPositionText(result.index, result.entry));
+    return result;
 }

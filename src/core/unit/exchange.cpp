@@ -17,6 +17,12 @@ bool SaysNothing(const std::string& text)
     return text.empty() || text == "Success" || text == std::strerror(0);
 }
 
+void SawUnansweredReply(DeviceChannel& channel)
+{
+    if (channel.unansweredRequests > 0)
+        --channel.unansweredRequests;
+}
+
 // Drops the late reply to a request that timed out, if it comes before its deadline, and
 // then every reply already waiting. Stops at an error: the exchange that follows reports it.
 void DiscardStaleReplies(DeviceChannel& channel)
@@ -26,22 +32,26 @@ void DiscardStaleReplies(DeviceChannel& channel)
     const Clock::time_point now = Clock::now();
     if (now < channel.lateReplyUntil) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(channel.lateReplyUntil - now);
-        ReadReply(channel.device, discarded, static_cast<int>(left.count()));
+        if (ReadReply(channel.device, discarded, static_cast<int>(left.count())) > 0)
+            SawUnansweredReply(channel);
     }
     channel.lateReplyUntil = Clock::time_point{};
-    while (ReadReply(channel.device, discarded, 0) > 0) {
-    }
+    while (ReadReply(channel.device, discarded, 0) > 0)
+        SawUnansweredReply(channel);
 }
 
-// Whether `reply` can be the answer to `request` as far as its shape tells: a read-parameter
-// reply echoes the command and the sensor (not always the parameter: some units answer with
-// another one, which then reads as the default), a MIDI settings reply its command. A poll's
-// or a control change's reply has no shape of its own, so any reply may be theirs.
-bool CouldAnswer(const OutputReport& request, const InputReport& reply)
+// Whether `reply` is taken as the answer to `request`. A read-parameter reply that echoes its
+// command, sensor and parameter always is; one that does not is still its answer (the
+// parameter then reads as its default) unless an earlier request's reply is owed, which it is
+// then taken for. A MIDI settings reply must echo its command. A poll's or a control change's
+// reply echoes nothing, so any reply may be theirs.
+bool TakesAsAnswer(const OutputReport& request, const InputReport& reply, const DeviceChannel& channel)
 {
     const uint8_t command = request[1];
-    if (command == CMD_READ_PARAMETER)
-        return reply[0] == CMD_READ_PARAMETER && reply[1] == request[2];
+    if (command == CMD_READ_PARAMETER) {
+        const bool echoes = reply[0] == CMD_READ_PARAMETER && reply[1] == request[2] && reply[2] == request[3];
+        return echoes || channel.unansweredRequests == 0;
+    }
     const bool readsMidiSettings = command == CMD_QUERY && request[3] == CC_FUNCTION;
     if (readsMidiSettings)
         return reply[0] == CMD_QUERY;
@@ -71,20 +81,26 @@ ExchangeResult Exchange(DeviceChannel& channel, const OutputReport& report, Inpu
         result.count = written;
         return result;
     }
-    // A reply that cannot be this request's is one that came later than its own request
-    // could wait for, even counting the grace above: dropped, and the wait goes on.
+    ++channel.reportsWritten;
+    // A reply that is not taken as this request's answer is an earlier request's, later than
+    // that one could wait for even counting the grace above: dropped, and the wait goes on.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     int read = ReadReply(channel.device, reply, timeoutMs);
-    while (read == static_cast<int>(INPUT_REPORT_SIZE) && !CouldAnswer(report, reply)) {
+    while (read == static_cast<int>(INPUT_REPORT_SIZE) && !TakesAsAnswer(report, reply, channel)) {
+        SawUnansweredReply(channel);
         const int left = MillisecondsUntil(deadline);
         read = left > 0 ? ReadReply(channel.device, reply, left) : 0;
     }
-    if (read == 0)  // timed out: the reply may yet come, within one more timeout
+    if (read == 0) {  // timed out: the reply may yet come, most likely within one more timeout
         channel.lateReplyUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        ++channel.unansweredRequests;
+    }
     if (read != static_cast<int>(INPUT_REPORT_SIZE)) {
         result.failedAt = ExchangeResult::Stage::Read;
         result.count = read;
+        return result;
     }
+    ++channel.repliesTaken;
     return result;
 }
 
@@ -97,6 +113,9 @@ std::string FailureMessage(hid_device* device, const ExchangeResult& result, int
         return Translate("write to controller failed");
     if (result.count > 0)
         return Translate("short reply from controller");
+    // A read that failed at once is no timeout, even when hidapi has no text for it.
+    if (result.count < 0)
+        return Translate("read from controller failed");
     return FormatText(Translate("no reply within %d ms"), timeoutMs);
 }
 

@@ -3,6 +3,7 @@
 // the unit session is built on them.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,14 @@ struct DeviceChannel {
     // would be taken for the answer to the next request, putting every later request
     // and reply out of step: it is waited for and discarded before the next request.
     std::chrono::steady_clock::time_point lateReplyUntil{};
+    // Requests that timed out and whose replies have not been seen since. Each may still
+    // come, later than that too: a read-parameter reply that does not echo its question is
+    // taken for one of them while any is owed, and for the question's own answer otherwise.
+    int unansweredRequests = 0;
+    // Reports written whole and replies taken, over the channel's life: how far a sequence
+    // of exchanges got (what may have reached the unit, and what surely did).
+    std::size_t reportsWritten = 0;
+    std::size_t repliesTaken = 0;
 };
 
 // How one exchange ended.
@@ -35,7 +44,8 @@ struct ExchangeResult {
 ExchangeResult Exchange(DeviceChannel& channel, const OutputReport& report, InputReport& reply, int timeoutMs);
 
 // The message of a failed exchange: the device's last-error text, or, where hidapi has
-// none or reports "Success", what went wrong in plain words.
+// none or reports "Success", what went wrong in plain words (a failed write, a short reply,
+// a read that failed at once, or no reply within the timeout).
 std::string FailureMessage(hid_device* device, const ExchangeResult& result, int timeoutMs);
 
 // An exchange that throws Error with FailureMessage when it fails.

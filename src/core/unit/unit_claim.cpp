@@ -9,6 +9,10 @@
 UnitClaim TakeUnit(const UnitInfo& unit, const std::string& holder, UnitLock& lock, UnitSession& session,
                    ReadBackRequest readBack)
 {
+    // A unit with a device node is locked on it: no folder, which another user might have
+    // made first, has any say then.
+    if (UnitLock::LocksOnItsNode(unit))
+        return TakeUnitLockedIn(std::string(), unit, holder, lock, session, readBack);
     const LockDirectory place = UserLockDirectory();
     if (!place.directory) {
         session.Close();
@@ -35,6 +39,18 @@ UnitClaim TakeUnitLockedIn(const std::string& lockDirectory, const UnitInfo& uni
         claim.heldBy = lock.HolderDescription();
         return claim;
     case UnitLock::Outcome::Failed:
+        claim.outcome = UnitClaim::Outcome::NotLocked;
+        claim.failure = lock.Failure();
+        return claim;
+    case UnitLock::Outcome::NoAccess:
+        // Nor can the unit be opened, most likely: its own refusal (a permission, a unit
+        // gone) is the true cause to report. Should it open all the same, it is not kept.
+        claim.openFailure = session.Open(unit);
+        if (claim.openFailure) {
+            claim.outcome = UnitClaim::Outcome::OpenFailed;
+            return claim;
+        }
+        session.Close();
         claim.outcome = UnitClaim::Outcome::NotLocked;
         claim.failure = lock.Failure();
         return claim;

@@ -38,10 +38,29 @@ std::string UnitLockFileName(const UnitInfo& unit)
     return "unit-" + key + ".lock";
 }
 
+bool UnitLock::LocksOnItsNode(const UnitInfo& unit) { return NodeLock::IsDeviceNode(unit.path); }
+
 UnitLock::Outcome UnitLock::TryTake(const std::string& directory, const UnitInfo& unit, const std::string& holder)
 {
     otherHolder.clear();
     otherPid = 0;
+    Release();
+    onNode = LocksOnItsNode(unit);
+    if (onNode) {
+        switch (node.TryTake(unit.path)) {
+        case NodeLock::Outcome::Taken:
+            return Outcome::Taken;
+        case NodeLock::Outcome::HeldByOther:
+            otherHolder = node.OtherProgram();
+            otherPid = node.OtherPid();
+            return Outcome::HeldByOther;
+        case NodeLock::Outcome::NoAccess:
+            return Outcome::NoAccess;
+        case NodeLock::Outcome::Failed:
+            break;
+        }
+        return Outcome::Failed;
+    }
     const std::string line = holder + " " + std::to_string(static_cast<long>(getpid())) + "\n";
     switch (file.TryTake(directory + "/" + UnitLockFileName(unit), line)) {
     case LockFile::Outcome::Taken:

@@ -1,9 +1,12 @@
 #pragma once
 // One program at a time per unit. Two programs talking to the same unit would read each
-// other's replies, so the window and brk-pedal each hold an advisory lock on the unit
-// (flock on a file per unit in the user's lock folder, core/util/runtime_dir.h) for as long as they
-// have it open. The lock file records who holds it, so the one refused can name the other.
-// The kernel drops the lock when its holder exits, however it exits.
+// other's replies, so the window and brk-pedal each hold an advisory lock on the unit for as
+// long as they have it open: flock on the unit's own device node (its hidraw path), which
+// every process of every user meets whatever its environment says, and which nobody can
+// make first; the one refused learns who holds it from /proc/locks. A unit without a device
+// node (the virtual unit) is locked by a file per unit in the lock folder instead
+// (core/util/runtime_dir.h), which records who holds it. The kernel drops either lock when
+// its holder exits, however it exits.
 
 #include <string>
 
@@ -25,19 +28,28 @@ public:
         Taken,        // this object holds the unit now
         HeldByOther,  // another process holds it; Holder() says who
         Failed,       // the lock file could not be opened; Failure() says why
+        NoAccess,     // the unit's device node could not be opened (Failure() says why): nor
+                      // can the unit, and opening it says why in its own words
     };
 
     UnitLock() = default;  // released when destroyed; movable, not copyable
 
-    // Tries once, without waiting, to take the lock of `unit` in `directory` (the user's
-    // lock folder) and records `holder` and this process's id in it. Releases
+    // Whether the unit is locked on its device node, needing no lock folder.
+    static bool LocksOnItsNode(const UnitInfo& unit);
+
+    // Tries once, without waiting, to take the lock of `unit`: on its device node, or else in
+    // `directory` (the lock folder), recording `holder` and this process's id there. Releases
     // whatever this object held before.
     Outcome TryTake(const std::string& directory, const UnitInfo& unit, const std::string& holder);
 
     // Gives the unit up; nothing happens when nothing is held.
-    void Release() { file.Release(); }
+    void Release()
+    {
+        file.Release();
+        node.Release();
+    }
 
-    bool Held() const { return file.Held(); }
+    bool Held() const { return file.Held() || node.Held(); }
 
     // After HeldByOther: the program name the holder recorded ("" when it has not yet
     // written it), and its process id (0 when unknown).
@@ -47,11 +59,13 @@ public:
     // "brk-pedal (process 4242)", or "another program" when the file names nobody yet.
     std::string HolderDescription() const;
 
-    // After Failed: what went wrong, e.g. "/run/user/1000/unit-serial-X.lock: Permission denied".
-    const std::string& Failure() const { return file.Failure(); }
+    // After Failed or NoAccess: what went wrong, e.g. "/dev/hidraw3: Permission denied".
+    const std::string& Failure() const { return onNode ? node.Failure() : file.Failure(); }
 
 private:
     LockFile file;
+    NodeLock node;
+    bool onNode = false;  // the last TryTake went to the node
     std::string otherHolder;
     long otherPid = 0;
 };

@@ -33,7 +33,8 @@ std::optional<OpenFailure> UnitSession::Open(const UnitInfo& chosen)
     device.reset(OpenDevice(chosen.path, error));
     if (!device)
         return OpenFailure{error, IsPermissionDenied(error, chosen.path)};
-    channel = DeviceChannel{device.get(), {}};
+    channel = DeviceChannel{};
+    channel.device = device.get();
     return std::nullopt;
 }
 
@@ -70,12 +71,25 @@ void UnitSession::ReadBack(SensorArray& sensors, MidiSettingsLoss loss)
     state.StoredSettingsRead(read);
 }
 
-void UnitSession::Upload(const SensorArray& sensors)
+void UnitSession::Upload(const SensorArray& sensors, int firstReplyWithinMs)
 {
     if (!IsOpen())
         throw Error(Translate("No controllers found"));
+    lastUpload = UploadProgress{UploadSequence(sensors).size(), 0, 0};
+    const std::size_t writtenBefore = channel.reportsWritten;
+    const std::size_t answeredBefore = channel.repliesTaken;
+    const auto progress = [&] {
+        lastUpload.written = channel.reportsWritten - writtenBefore;
+        lastUpload.answered = channel.repliesTaken - answeredBefore;
+    };
     state.UploadStarted(sensors);
-    UploadTo(channel, sensors);
+    try {
+        UploadTo(channel, sensors, firstReplyWithinMs);
+    } catch (...) {
+        progress();
+        throw;
+    }
+    progress();
     state.UploadCompleted();
 }
 

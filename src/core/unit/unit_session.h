@@ -67,8 +67,19 @@ public:
     void ReadBack(SensorArray& sensors, MidiSettingsLoss loss = MidiSettingsLoss::Tolerated);
 
     // Sends the whole configuration of every active sensor; the first failure throws
-    // Error and abandons the rest, and the unit is then known to hold a mix.
-    void Upload(const SensorArray& sensors);
+    // Error and abandons the rest, and the unit is then known to hold a mix (LastUpload
+    // says how far it got). With `firstReplyWithinMs`, a unit slower than that to answer
+    // the first report stops the upload there (UnitTooSlow, upload.h).
+    void Upload(const SensorArray& sensors, int firstReplyWithinMs = 0);
+
+    // How far the last upload got: its reports, those written whole (the failing one among
+    // them when only its reply was missing: the unit may have taken it) and those answered.
+    struct UploadProgress {
+        std::size_t reports = 0;
+        std::size_t written = 0;
+        std::size_t answered = 0;
+    };
+    const UploadProgress& LastUpload() const { return lastUpload; }
 
     // Tells the unit to store its current configuration; throws Error.
     void MakePermanent();
@@ -94,4 +105,5 @@ private:
     DeviceChannel channel;  // over device
     UnitInfo unit;
     UnitState state;
+    UploadProgress lastUpload;
 };

@@ -4,10 +4,14 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "core/util/translation.h"
 
@@ -107,6 +111,106 @@ void LockFile::Release()
         // The lock goes with the descriptor either way; a stale name is only a courtesy lost.
     }
     unlink(path.c_str());
+    flock(fd, LOCK_UN);
+    close(fd);
+    fd = -1;
+}
+
+namespace {
+
+// The process holding a flock on the file (device, inode), as /proc/locks lists it:
+// "1: FLOCK  ADVISORY  WRITE 4242 fe:00:1234 0 EOF", the device in hexadecimal.
+long FlockHolder(dev_t device, ino_t inode)
+{
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, advisory, access, where;
+        long pid = 0;
+        if (!(fields >> number >> kind) || kind == "->" || kind != "FLOCK" ||
+            !(fields >> advisory >> access >> pid >> where))
+            continue;
+        unsigned major_ = 0, minor_ = 0;
+        unsigned long long node = 0;
+        if (std::sscanf(where.c_str(), "%x:%x:%llu", &major_, &minor_, &node) == 3 && major_ == major(device) &&
+            minor_ == minor(device) && node == static_cast<unsigned long long>(inode))
+            return pid;
+    }
+    return 0;
+}
+
+std::string ProgramOf(long pid)
+{
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    return name;
+}
+
+}  // namespace
+
+NodeLock::~NodeLock() { Release(); }
+
+NodeLock::NodeLock(NodeLock&& other) noexcept
+    : fd(other.fd), otherPid(other.otherPid), otherProgram(std::move(other.otherProgram)),
+      failure(std::move(other.failure))
+{
+    other.fd = -1;
+}
+
+NodeLock& NodeLock::operator=(NodeLock&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        fd = other.fd;
+        other.fd = -1;
+        otherPid = other.otherPid;
+        otherProgram = std::move(other.otherProgram);
+        failure = std::move(other.failure);
+    }
+    return *this;
+}
+
+bool NodeLock::IsDeviceNode(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+}
+
+NodeLock::Outcome NodeLock::TryTake(const std::string& path)
+{
+    Release();
+    otherPid = 0;
+    otherProgram.clear();
+    failure.clear();
+    // Opened for reading only and without waiting: the lock needs no more, and a reader of a
+    // hidraw node only gets a queue of its own that nobody fills.
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0) {
+        failure = path + ": " + std::strerror(errno);
+        return Outcome::NoAccess;
+    }
+    if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        struct stat info {};
+        if (error == EWOULDBLOCK && fstat(file, &info) == 0) {
+            otherPid = FlockHolder(info.st_dev, info.st_ino);
+            otherProgram = otherPid > 0 ? ProgramOf(otherPid) : std::string();
+        }
+        close(file);
+        if (error == EWOULDBLOCK)
+            return Outcome::HeldByOther;
+        failure = path + ": " + std::strerror(error);
+        return Outcome::Failed;
+    }
+    fd = file;
+    return Outcome::Taken;
+}
+
+void NodeLock::Release()
+{
+    if (fd < 0)
+        return;
     flock(fd, LOCK_UN);
     close(fd);
     fd = -1;

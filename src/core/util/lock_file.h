@@ -42,3 +42,44 @@ private:
     std::string otherText;
     std::string failure;
 };
+
+// An advisory lock held by the kernel on a file that is not ours to make or remove, such as
+// a device node: flock(2) on it directly. Every process that opens the same node meets the
+// same lock, whatever its user and environment; the holder is found through /proc/locks.
+class NodeLock final {
+public:
+    enum class Outcome {
+        Taken,        // this object holds the lock now
+        HeldByOther,  // another open file holds it; OtherPid() says whose, where it can be told
+        NoAccess,     // the node could not be opened; Failure() says why
+        Failed,       // it could not be locked; Failure() says why
+    };
+
+    NodeLock() = default;
+    ~NodeLock();  // releases
+    NodeLock(const NodeLock&) = delete;
+    NodeLock& operator=(const NodeLock&) = delete;
+    NodeLock(NodeLock&& other) noexcept;
+    NodeLock& operator=(NodeLock&& other) noexcept;
+
+    // Whether `path` names a character device (a unit's hidraw node).
+    static bool IsDeviceNode(const std::string& path);
+
+    // Tries once, without waiting, to lock the node at `path`. Releases whatever this object
+    // held before.
+    Outcome TryTake(const std::string& path);
+    void Release();  // the node itself stays
+
+    bool Held() const { return fd >= 0; }
+    // After HeldByOther: the holder's process id (0 when /proc/locks does not tell) and its
+    // program's name as the system has it ("" when unknown).
+    long OtherPid() const { return otherPid; }
+    const std::string& OtherProgram() const { return otherProgram; }
+    const std::string& Failure() const { return failure; }
+
+private:
+    int fd = -1;
+    long otherPid = 0;
+    std::string otherProgram;
+    std::string failure;
+};

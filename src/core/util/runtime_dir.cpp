@@ -148,12 +148,16 @@ LockDirectory ChooseLockDirectory(const std::string& home, const std::string& pa
 LockDirectory UserLockDirectory()
 {
     const uid_t uid = getuid();
-    const std::string home = Variable("HOME");
-    const std::string host = HostName();
-    // The password database only when HOME does not do: on some systems asking it is slow.
-    if (std::optional<std::string> directory = UnderHome(home, uid, host))
-        return LockDirectory{std::move(directory), {}};
-    return ChooseLockDirectory(home, PasswordHome(uid), uid, host, DEFAULT_TEMP_DIR);
+    const std::string given = Variable(LOCK_DIR_VARIABLE);
+    if (!given.empty()) {
+        if (IsAbsolute(given) && MakePrivate(WithoutTrailingSlashes(given), uid))
+            return LockDirectory{WithoutTrailingSlashes(given), {}};
+        // TRANSLATORS: a folder's path; the programs keep their locks in it, and cannot.
+        return LockDirectory{std::nullopt, FormatText(Translate("%s is not a private folder"), given.c_str())};
+    }
+    // HOME is the environment's to say, and two processes of one user may be given two:
+    // only the password database's home is the same for all of them.
+    return ChooseLockDirectory(std::string(), PasswordHome(uid), uid, HostName(), DEFAULT_TEMP_DIR);
 }
 
 bool FitsSocketAddress(const std::string& path)

@@ -3,11 +3,16 @@
 // and the per-unit locks the window and brk-pedal share.
 //
 // Every process of the user must find the same directory, however it was started: from the
-// desktop, cron, `at`, `su`, or a udev or systemd hook that has no session at all. So it is
-// derived from the user's home directory, not from XDG_RUNTIME_DIR or TMPDIR, which only
-// some of those set. Nobody else can make a directory in someone's home before them; only
-// when the home cannot hold it does the search go on to a fallback in /tmp, and a fallback
-// someone else made first is refused with the reason, never used and never skipped.
+// desktop, cron, `at`, `su`, or a udev or systemd hook that has no session at all, and with
+// whatever HOME it was given. So it is derived from the home directory the password database
+// gives the user, not from HOME, XDG_RUNTIME_DIR or TMPDIR, which any of those may set
+// otherwise. Nobody else can make a directory in someone's home before them; only when the
+// home cannot hold it does the search go on to a fallback in /tmp, and a fallback someone
+// else made first is refused with the reason, never used and never skipped. (A real unit's
+// own lock is on its device node, core/unit/unit_lock.h, which needs no folder at all.)
+//
+// Tests, which run many programs side by side, give each its own folder through
+// BRK_MIDI_PEDAL_LOCK_DIR, never by changing HOME.
 
 #include <optional>
 #include <string>
@@ -34,7 +39,12 @@ struct LockDirectory {
 LockDirectory ChooseLockDirectory(const std::string& home, const std::string& passwordHome, uid_t uid,
                                   const std::string& host, const std::string& tempRoot);
 
-// ChooseLockDirectory for this process: its HOME, user, host and /tmp.
+// The setting that names the lock folder outright (an absolute path; made with mode 0700 when
+// missing and then refused unless private): for tests, which must not share one.
+constexpr const char* LOCK_DIR_VARIABLE = "BRK_MIDI_PEDAL_LOCK_DIR";
+
+// The folder of this process: LOCK_DIR_VARIABLE's when set, else ChooseLockDirectory for its
+// user (the password database's home; HOME is not looked at), host and /tmp.
 LockDirectory UserLockDirectory();
 
 // Whether `path` fits the address of a Unix-domain socket (longer ones cannot be bound

@@ -1,5 +1,6 @@
 #include "ui/presets/set_list_commands.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@
 namespace {
 
 wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text); }
+
+// How long a change to the set list waits for one that another program is making.
+constexpr std::chrono::seconds SET_LIST_STEP_WAIT{1};
 
 // Writes a small text file of ours into its folder, made first; false when it failed.
 bool WriteTextFile(const std::string& folder, const std::string& path, const std::string& text)
@@ -57,27 +61,38 @@ SetListCommands::~SetListCommands()
 
 bool SetListCommands::Step(SetListStep step)
 {
-    const std::string listFile = UserSetListFile();
-    const std::vector<std::string> entries = ParseSetList(ReadSmallTextFile(listFile));
-    if (entries.empty()) {
-        wxLogMessage("%s", wxString::Format(_("The set list %s holds no preset"), FromUtf8(listFile)));
+    // A step brk-pedal is taking (an upload) is waited for, but never for long.
+    const SetListStepResult result = StepSetList(
+        UserSetListPlace(), step,
+        [this](const std::string& path, const std::string&) {
+            // The load says why not; the walk then moves past the entry.
+            return load(FromUtf8(path)) ? SetListEntryOutcome::applied : SetListEntryOutcome::unloadable;
+        },
+        SET_LIST_STEP_WAIT);
+    using Outcome = SetListStepResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::listEmpty:
+        wxLogMessage("%s", wxString::Format(_("The set list %s holds no preset"), FromUtf8(UserSetListFile())));
         return false;
-    }
-    const std::string positionFile = UserSetListPositionFile();
-    const std::optional<std::size_t> target =
-        StepThroughSetList(entries.size(), SetListPositionIn(entries, ReadSmallTextFile(positionFile)), step);
-    if (!target) {
+    case Outcome::atEnd:
         wxLogMessage("%s", step == SetListStep::next ? _("The set list ends here") : _("The set list starts here"));
         return false;
+    case Outcome::listUnreadable:
+    case Outcome::busy:
+        wxLogMessage("%s", FromUtf8(result.problem));
+        return false;
+    case Outcome::applied:
+    case Outcome::skipped:
+    case Outcome::notApplied:
+        break;
     }
-    const std::string& entry = entries[*target];
-    if (!load(FromUtf8(SetListEntryPath(entry, UserPresetFolder()))))
-        return false;  // the position stays: the same step tries the same preset again
-
-    if (!WriteTextFile(UserStateFolder(), positionFile, SetListPositionText(*target, entry)))
-        wxLogMessage("%s", wxString::Format(_("The set list's position could not be kept in %s"),
-                                            FromUtf8(positionFile)));
-    frame.SetStatusText(FromUtf8(SetListStatus(*target, entries.size(), entry)), 0);
+    if (!result.positionKept)
+        wxLogMessage("%s",
+                     wxString::Format(_("The set list's position could not be kept in %s"),
+                                      FromUtf8(UserSetListPositionFile())));
+    if (result.outcome != Outcome::applied)
+        return false;
+    frame.SetStatusText(FromUtf8(SetListStatus(result.index, result.count, result.entry)), 0);
     return true;
 }
 
@@ -93,16 +108,12 @@ void SetListCommands::OnAdd(wxCommandEvent&)
     const wxString preset = namedPreset();
     if (preset.empty())
         return;
-    const std::string listFile = UserSetListFile();
-    std::string text = wxFileName::FileExists(FromUtf8(listFile)) ? ReadSmallTextFile(listFile) : SET_LIST_TEMPLATE;
-    if (!text.empty() && text.back() != '\n')
-        text += '\n';
     const std::string entry = SetListEntryFor(preset.utf8_string(), UserPresetFolder());
-    text += entry + "\n";
-    if (WriteTextFile(UserDataFolder(), listFile, text))
+    const std::string problem = AddToSetList(UserSetListPlace(), entry, SET_LIST_STEP_WAIT);
+    if (problem.empty())
         wxLogMessage("%s", wxString::Format(_("Added %s to the set list"), FromUtf8(entry)));
     else
-        wxLogMessage("%s", wxString::Format(_("The set list %s could not be written"), FromUtf8(listFile)));
+        wxLogMessage("%s", FromUtf8(problem));
 }
 
 void SetListCommands::OnEdit(wxCommandEvent&)

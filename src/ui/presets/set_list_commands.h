@@ -28,7 +28,8 @@ public:
     SetListCommands& operator=(const SetListCommands&) = delete;
 
     // Loads the next or previous preset; false when nothing was loaded (an end of the list,
-    // an empty list, a preset that could not be read: the position then stays).
+    // an empty or unreadable list: the position then stays; a preset that could not be read:
+    // the walk moves past it).
     bool Step(SetListStep step);
     // Ctrl+Page Down and Ctrl+Page Up step through the list; true when the key was taken.
     bool TakeKey(const wxKeyEvent& event);
