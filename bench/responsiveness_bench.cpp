@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include <benchmark/benchmark.h>
@@ -235,6 +236,7 @@ void HandoffBurst(benchmark::State& state)
     WriteDefaultPreset(preset);
     const int handoffs = static_cast<int>(state.range(0));
     double longest = 0;
+    int unanswered = 0;
     for (auto _ : state) {
         std::atomic<int> answered{0};
         std::atomic<bool> done{false};
@@ -247,8 +249,12 @@ void HandoffBurst(benchmark::State& state)
         longest = std::max(longest, LongestGapWhile([&] { return done.load(); }, 120000));
         client.join();
         RunEventLoopFor(200);  // the last presets handed over are loaded
-        state.counters["answered"] = answered.load();
+        unanswered += handoffs - answered.load();
     }
+    // Every run of this program reports the same counters (one CSV header holds them all):
+    // a burst that lost handoffs is no figure but a failure, said as such.
+    if (unanswered > 0)
+        state.SkipWithError((std::to_string(unanswered) + " of the handoffs were not answered").c_str());
     Report(state, longest);
     server.reset();
     frame->Destroy();

@@ -3,18 +3,23 @@
 // its first top-level window, seen as a MapNotify on the root window with the window's
 // _NET_WM_PID naming the child. A window manager would reparent the window before mapping
 // it, so the display must have none, as a plain Xvfb. After a settling time the program's
-// peak resident memory (VmHWM) is read, and the window is asked to close as a window
-// manager would. The processor time its threads had used when the window mapped is taken
+// resident memory at rest (VmRSS) and its peak so far (VmHWM) are read, and the window is
+// asked to close as a window manager would. The processor time its threads had used when the window mapped is taken
 // too: it varies less than the elapsed time on a busy machine and tells waiting from working;
 // and so is the time its threads had waited, ready to run, for a processor that other
 // programs held: on a loaded machine that is what stretches the elapsed time most.
 //
-//   startup_probe [--runs N] [--settle-ms MS] [--preload LIBRARY] [--log FILE] NAME=PROGRAM...
+//   startup_probe [--runs N] [--settle-ms MS] [--preload LIBRARY] [--log FILE]
+//                 [--env NAME VARIABLE=VALUE]... NAME=PROGRAM...
 //
 // Every program is started the same way: same environment, LD_PRELOAD=LIBRARY added when
-// given, standard output and error to FILE (or /dev/null). One warm-up round is not
-// counted. Prints one line per program:
-//   NAME map_ms=<median> cpu_ms=<median> ready_ms=<median> hwm_kb=<median> runs=<N> maps=<ms,...> hwms=<kB,...>
+// given, standard output and error to FILE (or /dev/null); --env adds a variable to the
+// environment of the program called NAME only (the same program file may be given twice
+// under two names, to compare it with itself under two conditions). Each round starts every
+// program once, in the order given; one warm-up round is not counted. Prints one line per
+// program:
+//   NAME map_ms=<median> cpu_ms=<median> ready_ms=<median> rss_kb=<median> hwm_kb=<median> runs=<N>
+//        maps=<ms,...> rsss=<kB,...> hwms=<kB,...>
 // and exits non-zero when any start fails to map a window in time.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -35,6 +40,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,9 +55,11 @@ constexpr int KILL_TIMEOUT_MS = 2000;
 struct Program {
     std::string name;
     std::string path;
+    std::vector<std::pair<std::string, std::string>> environment;  // added for this program only
     std::vector<double> mapMs;
     std::vector<double> cpuMs;
     std::vector<double> readyMs;
+    std::vector<long> rssKb;
     std::vector<long> hwmKb;
 };
 
@@ -70,6 +78,7 @@ struct Start {
     double mapMs = 0;
     double cpuMs = 0;
     double readyMs = 0;
+    long rssKb = 0;
     long hwmKb = 0;
 };
 
@@ -102,14 +111,15 @@ long WindowPid(Display* display, Window window, Atom pidAtom)
     return pid;
 }
 
-// Peak resident set size of a running process, in kB (0 when unknown).
-long PeakResidentKb(pid_t pid)
+// A line of a running process's status in kB, "VmRSS:" (resident now) or "VmHWM:" (its
+// peak); 0 when unknown.
+long StatusKb(pid_t pid, const std::string& key)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        if (line.rfind(key, 0) == 0)
+            return std::strtol(line.c_str() + key.size(), nullptr, 10);
     }
     return 0;
 }
@@ -218,6 +228,8 @@ Start StartOnce(Display* display, const Options& options, const Program& program
     if (pid == 0) {
         if (!options.preload.empty())
             setenv("LD_PRELOAD", options.preload.c_str(), 1);
+        for (const auto& [variable, value] : program.environment)
+            setenv(variable.c_str(), value.c_str(), 1);
         const int out = open(options.log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (out >= 0) {
             dup2(out, STDOUT_FILENO);
@@ -248,8 +260,9 @@ Start StartOnce(Display* display, const Options& options, const Program& program
         // Keep the event queue drained while the program settles.
         WaitForEvent(display, Clock::now() + std::chrono::milliseconds(options.settleMs), event,
                      [](const XEvent&) { return false; });
-        result.hwmKb = PeakResidentKb(pid);
-        result.mapped = result.hwmKb > 0;
+        result.rssKb = StatusKb(pid, "VmRSS:");
+        result.hwmKb = StatusKb(pid, "VmHWM:");
+        result.mapped = result.rssKb > 0 && result.hwmKb > 0;
     }
     EndChild(display, pid, window);
     return result;
@@ -275,6 +288,8 @@ std::string Joined(const std::vector<T>& values)
 
 bool ParseOptions(int argc, char** argv, Options& options)
 {
+    // --env NAME VARIABLE=VALUE, applied once every program is known.
+    std::vector<std::pair<std::string, std::string>> environment;
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
         const bool hasValue = k + 1 < argc;
@@ -286,11 +301,30 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.preload = argv[++k];
         else if (arg == "--log" && hasValue)
             options.log = argv[++k];
-        else if (arg.find('=') != std::string::npos && arg[0] != '-')
-            options.programs.push_back(
-                Program{arg.substr(0, arg.find('=')), arg.substr(arg.find('=') + 1), {}, {}, {}, {}});
-        else
+        else if (arg == "--env" && k + 2 < argc && std::strchr(argv[k + 2], '=') != nullptr) {
+            environment.emplace_back(argv[k + 1], argv[k + 2]);
+            k += 2;
+        } else if (arg.find('=') != std::string::npos && arg[0] != '-') {
+            Program program;
+            program.name = arg.substr(0, arg.find('='));
+            program.path = arg.substr(arg.find('=') + 1);
+            options.programs.push_back(program);
+        } else
             return false;
+    }
+    for (const auto& [name, assignment] : environment) {
+        const auto program = std::find_if(options.programs.begin(), options.programs.end(),
+                                          [&](const Program& p) { return p.name == name; });
+        if (program == options.programs.end()) {
+            std::cerr << "startup_probe: --env " << name << ": no program of that name\n";
+            return false;
+        }
+        if (assignment.front() == '=') {
+            std::cerr << "startup_probe: --env " << name << " " << assignment << ": no variable name\n";
+            return false;
+        }
+        const std::size_t equals = assignment.find('=');
+        program->environment.emplace_back(assignment.substr(0, equals), assignment.substr(equals + 1));
     }
     return options.runs > 0 && options.settleMs >= 0 && !options.programs.empty();
 }
@@ -302,7 +336,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::cerr << "usage: startup_probe [--runs N] [--settle-ms MS] [--preload LIBRARY] [--log FILE] "
-                     "NAME=PROGRAM...\n";
+                     "[--env NAME VARIABLE=VALUE]... NAME=PROGRAM...\n";
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -327,23 +361,26 @@ int main(int argc, char** argv)
             program.mapMs.push_back(start.mapMs);
             program.cpuMs.push_back(start.cpuMs);
             program.readyMs.push_back(start.readyMs);
+            program.rssKb.push_back(start.rssKb);
             program.hwmKb.push_back(start.hwmKb);
         }
     }
     XCloseDisplay(display);
 
     for (const Program& program : options.programs) {
+        std::vector<double> rss(program.rssKb.begin(), program.rssKb.end());
         std::vector<double> hwm(program.hwmKb.begin(), program.hwmKb.end());
-        std::printf("%s map_ms=%.1f cpu_ms=%.1f ready_ms=%.1f hwm_kb=%.0f runs=%zu maps=", program.name.c_str(),
-                    Median(program.mapMs), Median(program.cpuMs), Median(program.readyMs), Median(hwm),
-                    program.mapMs.size());
+        std::printf("%s map_ms=%.1f cpu_ms=%.1f ready_ms=%.1f rss_kb=%.0f hwm_kb=%.0f runs=%zu maps=",
+                    program.name.c_str(), Median(program.mapMs), Median(program.cpuMs), Median(program.readyMs),
+                    Median(rss), Median(hwm), program.mapMs.size());
         std::vector<std::string> maps;
         for (double ms : program.mapMs) {
             char text[32];
             std::snprintf(text, sizeof text, "%.1f", ms);
             maps.emplace_back(text);
         }
-        std::printf("%s hwms=%s\n", Joined(maps).c_str(), Joined(program.hwmKb).c_str());
+        std::printf("%s rsss=%s hwms=%s\n", Joined(maps).c_str(), Joined(program.rssKb).c_str(),
+                    Joined(program.hwmKb).c_str());
     }
     return failed ? 1 : 0;
 }
