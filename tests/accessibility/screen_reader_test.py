@@ -149,7 +149,8 @@ def main():
            if key not in ("NO_AT_BRIDGE", "DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY")}
     for variable, folder in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_STATE_HOME", "state"),
                              ("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"),
-                             ("XDG_RUNTIME_DIR", "runtime")):
+                             ("XDG_RUNTIME_DIR", "runtime"), ("BRK_MIDI_PEDAL_LOCK_DIR", "locks")):
+        # The locks too: the unit's and the instance's, apart from every other test's.
         os.makedirs(os.path.join(scratch, folder), mode=0o700)
         env[variable] = os.path.join(scratch, folder)
     env.update(LANG="C.UTF-8", GSETTINGS_BACKEND="memory")
