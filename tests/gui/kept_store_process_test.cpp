@@ -86,8 +86,10 @@ std::size_t CountOf(const std::vector<std::string>& reports, const std::string& 
 // --- the table -----------------------------------------------------------------------------
 
 enum class StoreAsked {
-    MakePermanent,         // Pedal > Make permanent, by keys
-    InTheCloseQuestion,    // Ctrl+Q, then "Store in the unit"
+    // Pedal > Make permanent, by keys: its menu's going shows that the item acted. (Alt+M,
+    // the button's mnemonic, only moves the focus to the button.)
+    MakePermanent,
+    InTheCloseQuestion,  // Ctrl+Q, then "Store in the unit"
 };
 
 struct KeptStoreCase {
@@ -121,7 +123,8 @@ TEST_P(KeptStoreProcessTest, TheEditIsStoredInTheUnitBeforeTheProcessEnds)
     const std::string log = home + "/unit.log";
     const std::string storeFile = home + "/unit.store";
     if (c.rememberedAnswer)
-        std::ofstream(home + "/.config/brk-midi-pedal.conf") << ON_LEAVING_UNSTORED_KEY << "=" << c.rememberedAnswer << "\n";
+        std::ofstream(home + "/.config/brk-midi-pedal.conf")
+            << ON_LEAVING_UNSTORED_KEY << "=" << c.rememberedAnswer << "\n";
 
     OwnDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "no X server of the test's own";
@@ -153,7 +156,8 @@ TEST_P(KeptStoreProcessTest, TheEditIsStoredInTheUnitBeforeTheProcessEnds)
         ASSERT_FALSE(shown(MENU_TITLE));
         display.Xdotool("key --clearmodifiers alt+p");
         ASSERT_TRUE(WaitUntil([&] { return shown(MENU_TITLE); }, STEP_TIMEOUT_MS))
-            << "the Pedal menu never opened; the windows: " << ::testing::PrintToString(display.WindowsOf(program.Pid()));
+            << "the Pedal menu never opened; the windows: "
+            << ::testing::PrintToString(display.WindowsOf(program.Pid()));
         // The item acts as its menu closes: once the menu is gone, the store is asked for.
         display.Xdotool("key --clearmodifiers m");
         ASSERT_TRUE(WaitUntil([&] { return !shown(MENU_TITLE); }, STEP_TIMEOUT_MS)) << "the menu stays open";
@@ -168,10 +172,9 @@ TEST_P(KeptStoreProcessTest, TheEditIsStoredInTheUnitBeforeTheProcessEnds)
         break;
     }
     // The store waits behind the preset's upload, which still runs.
-    const std::vector<std::string> before = WrittenReports(log);
     ASSERT_LT(UploadReports(log).size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR))
         << "the upload ended before the store was asked for: the unit is not slow enough";
-    ASSERT_EQ(CountOf(before, MAKE_PERMANENT), 0u);
+    ASSERT_EQ(CountOf(UploadReports(log), MAKE_PERMANENT), 0u);
 
     if (c.signal != 0) {
         program.Kill(c.signal);
@@ -184,13 +187,18 @@ TEST_P(KeptStoreProcessTest, TheEditIsStoredInTheUnitBeforeTheProcessEnds)
     ASSERT_TRUE(ended);
     EXPECT_EQ(program.ExitCode(), 0) << program.Stderr();
 
-    // The unit runs the edit and has stored it: one make-permanent, after the whole upload.
-    const std::vector<std::string> sent = WrittenReports(log);
+    // The unit runs the edit, sent once and whole, and then stored it: one make-permanent,
+    // the last report before the read-back of what it stored.
+    std::vector<std::string> uploads = UploadReports(log);
     EXPECT_EQ(LastSentBending(log), LOUD_BENDING) << "the edit was lost";
-    EXPECT_EQ(UploadReports(log).size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR) + 1)
+    const std::size_t stores = CountOf(uploads, MAKE_PERMANENT);
+    EXPECT_EQ(stores, 1u) << "the store was dropped, or sent twice";
+    if (stores == 1) {
+        EXPECT_EQ(uploads.back(), MAKE_PERMANENT) << "something was sent after the store";
+        uploads.pop_back();
+    }
+    EXPECT_EQ(uploads.size(), static_cast<std::size_t>(UPLOAD_REPORTS_PER_SENSOR))
         << "the upload was cut off, or sent again";
-    EXPECT_EQ(CountOf(sent, MAKE_PERMANENT), 1u) << "the store was dropped";
-    EXPECT_EQ(UploadReports(log).back(), MAKE_PERMANENT) << "something was sent after the store";
     EXPECT_EQ(StoredBending(storeFile), LOUD_BENDING) << "nothing was stored";
     EXPECT_NE(program.Stderr().find("Permanent changes successful"), std::string::npos) << program.Stderr();
 }
