@@ -2,153 +2,27 @@
 // Cancel would, the window closes from its outer loop, the edit still on its way reaches the
 // unit, and the process ends cleanly. Each case runs the program on an X server of its own,
 // so that the keys that open the dialog reach it and no other test's window.
-#include <poll.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <map>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "core/presets/preset_cipher.h"
-#include "core/presets/preset_format.h"
 #include "core/unit/commands.h"
+#include "gui/loud_preset.h"
+#include "gui/own_display.h"
+#include "gui/unit_report_log.h"
 #include "harness/gui_harness.h"
-#include "support/report_log_times.h"
-#include "support/spawn.h"
 #include "ui/frame/main_frame.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using std::chrono::milliseconds;
 
 // Long enough for a loaded machine to start the program and open a dialog.
 constexpr int STEP_TIMEOUT_MS = EVENT_DEADLINE_MS;
 // The virtual unit answers slowly, so that the edit's upload is still under way while the
 // dialog opens and when the signal comes (an upload is 274 reports: about two seconds).
 constexpr const char* SLOW_UNIT_LATENCY_MS = "8";
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(milliseconds(50));
-    }
-    return true;
-}
-
-std::string CommandOutput(const std::string& command)
-{
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return text;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
-
-// An X server for one test: keyboard focus and the windows on it are the test's alone.
-class OwnDisplay {
-public:
-    OwnDisplay()
-    {
-        // -displayfd: the server writes its display number once it accepts connections.
-        server = SpawnWithPipes("/usr/bin/Xvfb",
-                                {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
-        std::string number;
-        const auto deadline = std::chrono::steady_clock::now() + milliseconds(STEP_TIMEOUT_MS);
-        while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            pollfd ready{server.outFd, POLLIN, 0};
-            if (poll(&ready, 1, 100) <= 0)
-                continue;
-            char c = 0;
-            if (read(server.outFd, &c, 1) != 1)
-                break;
-            number += c;
-        }
-        if (!number.empty() && number.back() == '\n')
-            name = ":" + number.substr(0, number.size() - 1);
-    }
-
-    ~OwnDisplay()
-    {
-        if (server.pid > 0) {
-            kill(server.pid, SIGTERM);
-            waitpid(server.pid, nullptr, 0);
-        }
-        for (const int fd : {server.outFd, server.errFd})
-            if (fd >= 0)
-                close(fd);
-    }
-
-    const std::string& Name() const { return name; }
-
-    // xdotool on this display; its output.
-    std::string Xdotool(const std::string& arguments) const
-    {
-        return CommandOutput("DISPLAY=" + name + " xdotool " + arguments + " 2>/dev/null");
-    }
-
-    // The mapped windows of process `pid`: their ids and titles.
-    std::map<std::string, std::string> WindowsOf(int pid) const
-    {
-        std::map<std::string, std::string> windows;
-        std::istringstream ids(Xdotool("search --onlyvisible --pid " + std::to_string(pid)));
-        for (std::string id; std::getline(ids, id);) {
-            std::string title = Xdotool("getwindowname " + id);
-            while (!title.empty() && title.back() == '\n')
-                title.pop_back();
-            windows[id] = title;
-        }
-        return windows;
-    }
-
-    std::string WindowTitled(int pid, const std::string& title) const
-    {
-        for (const auto& [id, name] : WindowsOf(pid))
-            if (name == title)
-                return id;
-        return "";
-    }
-
-private:
-    SpawnedProgram server;
-    std::string name;
-};
-
-// --- the unit's report log -------------------------------------------------------------
-
-bool IsPollReport(const std::string& hex) { return hex.rfind("00 F0 00", 0) == 0; }
-bool IsReadBackReport(const std::string& hex) { return hex.rfind("00 11", 0) == 0 || hex.rfind("00 F0 F0", 0) == 0; }
-
-// The reports uploads wrote, in order: the read-back and the polls left out.
-std::vector<std::string> UploadReports(const std::string& log)
-{
-    std::vector<std::string> sent;
-    for (const LoggedLine& line : ReadReportLog(log)) {
-        const std::size_t at = line.text.find(" > ");
-        if (at == std::string::npos)
-            continue;
-        const std::string hex = line.text.substr(at + 3, 26);
-        if (!IsPollReport(hex) && !IsReadBackReport(hex))
-            sent.push_back(hex);
-    }
-    return sent;
-}
 
 // --- the table -----------------------------------------------------------------------------
 
@@ -197,18 +71,6 @@ std::vector<ClosingCase> AllCases()
     return cases;
 }
 
-// A preset unlike the unit's stored settings: loading it is an edit the unit must get.
-void WritePreset(const std::string& path)
-{
-    PresetRecords records{};
-    for (int s = 0; s < SENSOR_COUNT; ++s)
-        records[s] = DefaultPresetRecord(s);
-    records[0].parameters[PARAM_BENDING] = 200;
-    const std::vector<uint8_t> bytes = EncipherPreset(EncodePreset(records, PresetRandomWords{}));
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 class ClosingWithDialogTest : public ::testing::TestWithParam<ClosingCase> {};
 
 // The faults this guards: the window destroyed from inside the dialog's own loop freed the
@@ -221,7 +83,7 @@ TEST_P(ClosingWithDialogTest, EndsTheDialogThenClosesWithTheEditDelivered)
     fs::remove_all(home);
     fs::create_directories(home);
     const std::string preset = home + "/Loud.mxs";
-    WritePreset(preset);
+    WriteLoudPreset(preset);
     const std::string log = home + "/unit.log";
 
     OwnDisplay display;
