@@ -28,6 +28,21 @@ protected:
         return records;
     }
 
+    // A set list step as it ended: the preset with this Bending applied, whole, with `said` on
+    // standard output; or, for a Bending of 0, nothing sent, failing with `said` on standard error.
+    void ExpectStepped(const PedalRun& run, int bending, const std::string& said) const
+    {
+        if (bending == 0) {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, said);
+            EXPECT_TRUE(ReportsWritten().empty());
+        } else {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(run.out, said);
+            EXPECT_EQ(ReportsWritten(), ExpectedUploadReports(Preset(bending)));
+        }
+    }
+
     static PresetRecords Shaped(PresetRecords records, const char* key)
     {
         for (PresetRecord& record : records)
@@ -118,15 +133,7 @@ TEST_F(ApplyFromAtHandTest, NextAndPreviousWalkTheWindowsSetListAndStopAtItsEnds
         SCOPED_TRACE(std::string(s.step) + " " + s.said);
         ClearReportLog();
         const PedalRun run = Run({"apply", s.step}, Data());
-        if (s.bending == 0) {
-            EXPECT_EQ(run.exitCode, 1);
-            EXPECT_EQ(run.err, s.said);
-            EXPECT_TRUE(ReportsWritten().empty());
-        } else {
-            EXPECT_EQ(run.exitCode, 0) << run.err;
-            EXPECT_EQ(run.out, s.said);
-            EXPECT_EQ(ReportsWritten(), ExpectedUploadReports(Preset(s.bending)));
-        }
+        ExpectStepped(run, s.bending, s.said);
     }
     EXPECT_EQ(ReadFile(PositionFile()), SetListPositionText(0, "Intro.mxs"));
 
@@ -160,15 +167,7 @@ TEST_F(ApplyFromAtHandTest, AnEntryThatCannotBeLoadedIsSaidAndSteppedPast)
         SCOPED_TRACE(s.said);
         ClearReportLog();
         const PedalRun run = Run({"apply", "--next"}, Data());
-        if (s.bending == 0) {
-            EXPECT_EQ(run.exitCode, 1);
-            EXPECT_EQ(run.err, s.said);
-            EXPECT_TRUE(ReportsWritten().empty());
-        } else {
-            EXPECT_EQ(run.exitCode, 0) << run.err;
-            EXPECT_EQ(run.out, s.said);
-            EXPECT_EQ(ReportsWritten(), ExpectedUploadReports(Preset(s.bending)));
-        }
+        ExpectStepped(run, s.bending, s.said);
     }
 }
 

@@ -88,25 +88,14 @@ TEST_P(ClosingWithDialogTest, EndsTheDialogThenClosesWithTheEditDelivered)
 
     OwnDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "no X server of the test's own";
-    auto env = VirtualUnitEnvironment();
-    env["DISPLAY"] = display.Name();
-    env["HOME"] = home;
-    env["XDG_CONFIG_HOME"] = home + "/.config";
-    env["XDG_STATE_HOME"] = home + "/.local/state";
-    env["XDG_CACHE_HOME"] = home + "/.cache";
+    auto env = display.ProgramEnvironment(home);
     env["BRK_VIRTUAL_PEDAL_LOG"] = log;
     env["BRK_VIRTUAL_PEDAL_SWEEP_MS"] = "0";
     env["BRK_VIRTUAL_PEDAL_LATENCY_MS"] = SLOW_UNIT_LATENCY_MS;
 
     ChildProgram program(BRK_EXECUTABLE, {preset}, env);
-    std::string window;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            return !(window = display.WindowTitled(program.Pid(), BASE_TITLE + std::string(" - Loud"))).empty() ||
-                !program.Running();
-        },
-        STEP_TIMEOUT_MS))
-        << program.Stderr();
+    const std::string window =
+        display.WaitForWindowTitled(program, BASE_TITLE + std::string(" - Loud"), STEP_TIMEOUT_MS);
     ASSERT_FALSE(window.empty()) << program.Stderr();
     ASSERT_TRUE(WaitUntil([&] { return !UploadReports(log).empty(); }, STEP_TIMEOUT_MS)) << "the preset was never sent";
 

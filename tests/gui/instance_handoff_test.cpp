@@ -92,19 +92,19 @@ unsigned long MappedWindowId(int pid, const std::string& title)
     return 0;
 }
 
-// Polls `done` every 50 ms; these tests watch other processes, with no loop of their own.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
 std::multiset<std::string> Only(const std::string& title) { return {title}; }
+
+// The next modal dialog, which must be a message box, answered with OK; its message is kept
+// in `message`.
+void AnswerNextMessageBoxWithOk(std::string& message)
+{
+    OnNextModalDialog([&message](wxDialog* dialog) {
+        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
+        ASSERT_NE(box, nullptr);
+        message = box->GetMessage().utf8_string();
+        CloseModalDialog(dialog, wxID_OK);
+    });
+}
 
 // The folder the program keeps its locks and socket in for a test's home: given to every
 // process of that test outright (LOCK_DIR_VARIABLE), whatever its runtime or temporary folder.
@@ -949,12 +949,7 @@ TEST_F(InProcessHandoffTest, ARequestThatIsNoTextLoadsNothing)
 TEST(HandoffBusyMessage, AsksToCloseDialogsAndRetry)
 {
     std::string message;
-    OnNextModalDialog([&](wxDialog* dialog) {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        ASSERT_NE(box, nullptr);
-        message = box->GetMessage().utf8_string();
-        CloseModalDialog(dialog, wxID_OK);
-    });
+    AnswerNextMessageBoxWithOk(message);
     EXPECT_FALSE(HandOverToRunningInstance(TestHome() + "/nobody-listens.socket", "/some/preset.mxs"))
         << "a path nobody took is a failure";
     EXPECT_EQ(message,
@@ -984,12 +979,7 @@ TEST(HandoffClosingMessage, SaysTheRunningWindowIsClosing)
         close(fd);
     });
     std::string message;
-    OnNextModalDialog([&](wxDialog* dialog) {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        ASSERT_NE(box, nullptr);
-        message = box->GetMessage().utf8_string();
-        CloseModalDialog(dialog, wxID_OK);
-    });
+    AnswerNextMessageBoxWithOk(message);
     EXPECT_FALSE(HandOverToRunningInstance(wxString::FromUTF8(socketPath), "/some/preset.mxs"))
         << "a path nobody took is a failure";
     closingInstance.join();
@@ -1007,12 +997,7 @@ TEST_F(InProcessHandoffTest, APathTooLongForTheHandoffGetsItsOwnMessage)
     const wxString tooLong = "/" + wxString('d', HANDOFF_MAX_PATH_BYTES - 10) + "/Stage.mxs";
     ASSERT_EQ(tooLong.utf8_string().size(), HANDOFF_MAX_PATH_BYTES + 1);
     std::string message;
-    OnNextModalDialog([&](wxDialog* dialog) {
-        auto* box = dynamic_cast<wxMessageDialog*>(dialog);
-        ASSERT_NE(box, nullptr);
-        message = box->GetMessage().utf8_string();
-        CloseModalDialog(dialog, wxID_OK);
-    });
+    AnswerNextMessageBoxWithOk(message);
     EXPECT_FALSE(HandOverToRunningInstance(wxString::FromUTF8(socketPath), tooLong));
     EXPECT_EQ(message, "The path of Stage.mxs is too long to hand over to the window already running (4097 bytes; at "
                        "most 4096).");

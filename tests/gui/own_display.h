@@ -9,40 +9,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "harness/gui_harness.h"
 #include "support/spawn.h"
-
-// Polls `done` every 50 ms until it holds or `timeoutMs` passes; whether it held.
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
-
-inline std::string CommandOutput(const std::string& command)
-{
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return text;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        text.append(buffer, n);
-    pclose(pipe);
-    return text;
-}
 
 class OwnDisplay {
 public:
@@ -82,6 +54,19 @@ public:
 
     const std::string& Name() const { return name; }
 
+    // The environment to run the real program in on this display: the virtual unit preloaded,
+    // and `home` its home, with the configuration, state and cache folders in it.
+    std::map<std::string, std::string> ProgramEnvironment(const std::string& home) const
+    {
+        auto env = VirtualUnitEnvironment();
+        env["DISPLAY"] = name;
+        env["HOME"] = home;
+        env["XDG_CONFIG_HOME"] = home + "/.config";
+        env["XDG_STATE_HOME"] = home + "/.local/state";
+        env["XDG_CACHE_HOME"] = home + "/.cache";
+        return env;
+    }
+
     // xdotool on this display; its output.
     std::string Xdotool(const std::string& arguments) const
     {
@@ -108,6 +93,16 @@ public:
             if (name == title)
                 return id;
         return "";
+    }
+
+    // The id of `program`'s window titled `title` once it is mapped; "" when the program ends
+    // first or `timeoutMs` passes.
+    std::string WaitForWindowTitled(ChildProgram& program, const std::string& title, int timeoutMs) const
+    {
+        std::string window;
+        WaitUntil([&] { return !(window = WindowTitled(program.Pid(), title)).empty() || !program.Running(); },
+                  timeoutMs);
+        return window;
     }
 
 private:

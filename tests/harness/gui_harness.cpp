@@ -457,7 +457,16 @@ std::map<std::string, std::string> VirtualUnitEnvironment()
 #endif
 }
 
-namespace {
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
 
 std::string CommandOutput(const std::string& command)
 {
@@ -471,8 +480,6 @@ std::string CommandOutput(const std::string& command)
     pclose(pipe);
     return text;
 }
-
-}  // namespace
 
 std::vector<std::string> WindowTitlesOfProcess(int pid)
 {

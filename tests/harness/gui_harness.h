@@ -138,3 +138,10 @@ bool WaitForWindowOfProcess(int pid, const std::string& title, int timeoutMs);
 // Environment for running the real executable against the virtual pedal unit:
 // the unit preloaded, this test's home and XDG directories.
 std::map<std::string, std::string> VirtualUnitEnvironment();
+
+// Polls `done` every 50 ms until it holds or `timeoutMs` passes; whether it held. For tests
+// that watch other processes, with no event loop of their own to run meanwhile.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
+
+// What a shell command writes to its standard output.
+std::string CommandOutput(const std::string& command);

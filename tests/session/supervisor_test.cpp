@@ -25,25 +25,13 @@
 #include "core/unit/supervisor.h"
 #include "core/unit/unit_keys.h"
 #include "core/unit/unit_session.h"
+#include "session/session_test_setup.h"
 #include "virtual_pedal.h"
 
 namespace {
 
 namespace vp = virtual_pedal;
 using std::chrono::milliseconds;
-
-SensorArray SettingsWithBending(int32_t bending)
-{
-    SensorArray sensors{};
-    for (int s = 0; s < SENSOR_COUNT; ++s) {
-        sensors[s] = DefaultSensorSettings(s);
-        sensors[s].parameters[PARAM_BENDING] = bending;
-        float x[CURVE_POINTS];
-        float y[CURVE_POINTS];
-        ComputeDerivedSettings(sensors[s], x, y);
-    }
-    return sensors;
-}
 
 // The timers as the test runs them: started and stopped by the supervisor, run out by the test.
 class TestClock final : public SupervisorTimers {
@@ -150,9 +138,7 @@ class SupervisorTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vp::Reset();
-        unit = vp::AddUnit();
-        vp::SetPedalPresent(unit, false);
+        unit = FreshUnitWithoutPedal();
         // A lock folder of its own: test programs running side by side take the same
         // virtual unit's path.
         char pattern[] = "/tmp/brk-supervisor-test-XXXXXX";

@@ -16,25 +16,13 @@
 #include "core/unit/unit_session.h"
 #include "core/unit/unit_worker.h"
 #include "core/curve/curve.h"
+#include "session/session_test_setup.h"
 #include "virtual_pedal.h"
 
 namespace {
 
 namespace vp = virtual_pedal;
 using std::chrono::milliseconds;
-
-SensorArray SettingsWithBending(int32_t bending)
-{
-    SensorArray sensors{};
-    for (int s = 0; s < SENSOR_COUNT; ++s) {
-        sensors[s] = DefaultSensorSettings(s);
-        sensors[s].parameters[PARAM_BENDING] = bending;
-        float x[CURVE_POINTS];
-        float y[CURVE_POINTS];
-        ComputeDerivedSettings(sensors[s], x, y);
-    }
-    return sensors;
-}
 
 // Continuations are collected here and run by the test, standing in for the window's thread.
 class Delivered {
@@ -80,9 +68,7 @@ class UnitWorkerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vp::Reset();
-        unit = vp::AddUnit();
-        vp::SetPedalPresent(unit, false);
+        unit = FreshUnitWithoutPedal();
         worker = std::make_unique<UnitWorker>(std::make_unique<UnitSession>(),
                                               [this](UnitWorker::Result r) { delivered.Add(std::move(r)); });
         worker->Post([](UnitSession& session) -> UnitWorker::Continuation {
