@@ -109,6 +109,49 @@ TEST_F(UploadTest, AnEditUploadsTheComputedConfigurationAQuarterSecondLater)
     EXPECT_EQ(Messages().back(), NAME + " connected") << "a successful upload logs nothing";
 }
 
+// A drag is many edits: the unit gets one upload, a quarter second after the last of them,
+// judged by the unit's clock. Each upload comes at least 250 ms after the edit before it.
+TEST_F(UploadTest, ABurstOfEditsIsUploadedOnce250MsAfterTheLast)
+{
+    const std::string reportLog = TestHome() + "/burst-reports.log";
+    vp::SetReportLog(reportLog);
+    std::vector<std::chrono::system_clock::time_point> edits;
+    for (int step = 0; step < 6; ++step) {
+        if (step > 0)
+            RunEventLoopFor(40);  // the pace of a drag: the window runs between its steps
+        edits.push_back(std::chrono::system_clock::now());
+        Probe().DragSlider(PARAM_BENDING, 100 + 10 * step);
+    }
+    ASSERT_TRUE(RunEventLoopUntil([&] { return vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING] == 150; },
+                                  EVENT_DEADLINE_MS));
+    ASSERT_TRUE(RunEventLoopUntil([&] { return !Probe().UnitBusy(); }, EVENT_DEADLINE_MS));
+
+    const auto uploads = ReportTimes(reportLog, "unit 0 > 00 0B B0 53 04");
+    ASSERT_FALSE(uploads.empty());
+    const auto stampSlack = std::chrono::milliseconds(5);  // the log's whole milliseconds
+    const auto millisecondsFrom = [](std::chrono::system_clock::time_point from,
+                                     std::chrono::system_clock::time_point to) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+    };
+    for (const auto& upload : uploads) {
+        auto editBefore = edits.front();
+        for (const auto& edit : edits)
+            if (edit <= upload)
+                editBefore = edit;
+        EXPECT_GE(millisecondsFrom(editBefore, upload), 250 - stampSlack.count())
+            << "an upload came sooner than a quarter second after an edit";
+    }
+    EXPECT_GE(millisecondsFrom(edits.back(), uploads.back()), 250 - stampSlack.count());
+    // The steps came closer than 250 ms (unless the machine held the test up between two):
+    // one upload for the whole burst.
+    bool burst = true;
+    for (std::size_t e = 1; e < edits.size(); ++e)
+        burst = burst && edits[e] - edits[e - 1] < std::chrono::milliseconds(250) - stampSlack;
+    if (burst) {
+        EXPECT_EQ(uploads.size(), 1u) << "a step of the drag was uploaded on its own";
+    }
+}
+
 TEST_F(UploadTest, UnitFallingSilentInTheCurveStopsTheUploadThereAndTheNextEditStartsOver)
 {
     vp::DropReplyAtExchange(unit, 100);

@@ -14,6 +14,7 @@
 #include <wx/modalhook.h>
 
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/statusbr.h>
 
@@ -130,6 +131,28 @@ TEST_P(CloseWithUnstoredTest, AsksOnceAndDoesWhatTheAnswerSays)
     EXPECT_EQ(gone, c.gone);
     EXPECT_EQ(RunningBending(), EDITED_BENDING) << "what the unit runs is never taken back";
     EXPECT_EQ(StoredBending(), c.storedAfter == 0 ? storedBefore : c.storedAfter);
+}
+
+// The question's default (what Enter answers) is the answer that loses nothing.
+TEST_F(UnstoredSettingsTest, TheCloseQuestionsDefaultIsStoringInTheUnit)
+{
+    EditAndUpload();
+    int defaultId = wxID_NONE;
+    std::string defaultLabel;
+    bool asked = false;
+    OnNextModalDialog([&](wxDialog* dialog) {
+        asked = dynamic_cast<UnstoredSettingsDialog*>(dialog) != nullptr;
+        if (wxWindow* chosen = dialog->GetDefaultItem()) {
+            defaultId = chosen->GetId();
+            if (auto* button = dynamic_cast<wxButton*>(chosen))
+                defaultLabel = button->GetLabelText().utf8_string();
+        }
+        dialog->EndModal(wxID_NO);
+    });
+    EXPECT_TRUE(CloseAndWaitUntilGone());
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(defaultId, wxID_YES);
+    EXPECT_EQ(defaultLabel, "Store in the unit");
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CloseWithUnstoredTest,

@@ -3,6 +3,7 @@
 // runs the results the supervisor hops over to it). What the user asked for reaches the unit
 // through a shutdown; the choice of unit is asked at once, one at a time, with supervision
 // paused under it; every failure is one log line.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include "core/unit/commands.h"
 #include "core/unit/supervisor.h"
 #include "core/unit/unit_keys.h"
+#include "core/unit/unit_lock.h"
 #include "core/unit/unit_session.h"
 #include "session/session_test_setup.h"
 #include "virtual_pedal.h"
@@ -386,6 +388,171 @@ TEST_F(SupervisorTest, AnAttemptUnderwayWhenTheChoiceOpensConnectsNothing)
     view.Answer(0);
     ASSERT_TRUE(RunUntil([&] { return Idle(); }));
     EXPECT_TRUE(supervisor->Connected());
+}
+
+// --- release, choice and shutdown: what the user asked for holds -----------------------
+
+// Whether the unit's lock is free: another program could take it now.
+bool LockIsFree(const std::string& lockDirectory, const UnitInfo& unit)
+{
+    UnitLock other;
+    return other.TryTake(lockDirectory, unit, UNIT_LOCK_HOLDER_CLI) == UnitLock::Outcome::Taken;
+}
+
+UnitInfo UnitAtPath(const std::string& path)
+{
+    for (const UnitInfo& attached : UnitSession::Enumerate())
+        if (attached.path == path)
+            return attached;
+    ADD_FAILURE() << "no unit at " << path;
+    return UnitInfo{};
+}
+
+// What may come after Release unit without the user choosing a unit: none of it takes the
+// unit back.
+struct AfterReleaseCase {
+    const char* name;
+    bool pollOnItsWay;  // a poll was queued behind a slow exchange when the unit was released
+    void (*then)(SupervisorTest& test, Supervisor& supervisor, TestClock& clock, TestView& view);
+};
+
+void PrintTo(const AfterReleaseCase& c, std::ostream* out) { *out << c.name; }
+
+class AfterReleaseTest : public SupervisorTest, public ::testing::WithParamInterface<AfterReleaseCase> {
+public:
+    bool RunCallsUntil(const std::function<bool()>& done) { return RunUntil(done); }
+};
+
+TEST_P(AfterReleaseTest, TheReleasedUnitStaysReleasedUntilAUnitIsChosen)
+{
+    const UnitInfo info = UnitAtPath(vp::DevicePath(unit));
+    if (GetParam().pollOnItsWay) {
+        HoldTheWorker();
+        clock.RunOut(*supervisor, SupervisorTimer::Poll);
+    }
+    supervisor->ReleaseUnit();
+    if (GetParam().pollOnItsWay)
+        ReleaseTheWorker();
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    ASSERT_FALSE(supervisor->Connected());
+    ASSERT_EQ(vp::OpenHandles(unit), 0);
+
+    GetParam().then(*this, *supervisor, clock, view);
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    EXPECT_FALSE(clock.TimerRunning(SupervisorTimer::Poll)) << "supervision resumed on a released unit";
+    EXPECT_EQ(view.pedalReports, 0) << "a released unit's pedal was shown";
+    // Whatever timer was left running runs out too, a few times over: a reconnection
+    // takes an attempt and its open.
+    for (int round = 0; round < 3; ++round) {
+        if (clock.TimerRunning(SupervisorTimer::Poll))
+            clock.RunOut(*supervisor, SupervisorTimer::Poll);
+        ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    }
+    EXPECT_FALSE(supervisor->Connected()) << "the released unit was taken back";
+    EXPECT_EQ(vp::OpenHandles(unit), 0) << "the released unit was opened again";
+    EXPECT_FALSE(clock.TimerRunning(SupervisorTimer::Poll)) << "supervision resumed on a released unit";
+    EXPECT_TRUE(LockIsFree(lockDirectory, info)) << "the released unit's lock was taken again";
+    EXPECT_EQ(view.readBacks, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LaterRequests, AfterReleaseTest,
+    ::testing::Values(
+        AfterReleaseCase{"APollTick", false,
+                         [](SupervisorTest&, Supervisor& s, TestClock&, TestView&) {
+                             s.TimerFired(SupervisorTimer::Poll);  // a tick already queued
+                         }},
+        AfterReleaseCase{"APollOnItsWay", true, [](SupervisorTest&, Supervisor&, TestClock&, TestView&) {}},
+        AfterReleaseCase{"ACancelledChoice", false,
+                         [](SupervisorTest& t, Supervisor& s, TestClock&, TestView& v) {
+                             s.ChooseUnit();
+                             ASSERT_TRUE(static_cast<AfterReleaseTest&>(t).RunCallsUntil(
+                                 [&] { return v.ChoiceOpen(); }));
+                             v.Answer(std::nullopt);
+                         }},
+        AfterReleaseCase{"UnitInformation", false,
+                         [](SupervisorTest&, Supervisor& s, TestClock&, TestView&) {
+                             s.RequestUnitInformation([](const std::vector<UnitDescription>&, const std::string&) {});
+                         }}),
+    [](const ::testing::TestParamInfo<AfterReleaseCase>& info) { return std::string(info.param.name); });
+
+// Choosing a unit after Release unit connects the chosen one and looks after it again.
+TEST_F(SupervisorTest, ChoosingAfterReleaseConnectsAndPollsTheChosenUnit)
+{
+    supervisor->ReleaseUnit();
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    ASSERT_FALSE(supervisor->Connected());
+
+    supervisor->ChooseUnit();
+    ASSERT_TRUE(RunUntil([&] { return view.ChoiceOpen(); }));
+    view.Answer(0);
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    EXPECT_TRUE(supervisor->Connected());
+    EXPECT_EQ(view.readBacks, 1);
+    ASSERT_EQ(clock.Armed(SupervisorTimer::Poll), 50) << "the chosen unit is not polled";
+    vp::ClearHistory(unit);
+    clock.RunOut(*supervisor, SupervisorTimer::Poll);
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+    EXPECT_EQ(Polls(), 1u) << "the chosen unit is left released";
+    EXPECT_EQ(view.pedalReports, 1);
+    EXPECT_EQ(clock.Armed(SupervisorTimer::Poll), 50);
+}
+
+// An edit still waiting for its upload when another unit is chosen goes to the unit it was
+// made for, before that one is closed; the chosen unit never gets it.
+TEST_F(SupervisorTest, ChoosingAUnitSendsTheWaitingEditToTheUnitItWasMeantFor)
+{
+    const int second = vp::AddUnit(L"Second pedal");
+    vp::SetPedalPresent(second, false);
+    view.values = SettingsWithBending(90);
+    supervisor->ScheduleUpload();
+    supervisor->ChooseUnit();
+    ASSERT_TRUE(RunUntil([&] { return view.ChoiceOpen(); }));
+    ASSERT_EQ(view.offered.size(), 2u);
+    std::optional<std::size_t> secondIndex;
+    for (std::size_t u = 0; u < view.offered.size(); ++u)
+        if (view.offered[u].path == vp::DevicePath(second))
+            secondIndex = u;
+    ASSERT_TRUE(secondIndex.has_value());
+    view.Answer(secondIndex);
+    ASSERT_TRUE(RunUntil([&] { return Idle(); }));
+
+    EXPECT_TRUE(supervisor->Connected());
+    EXPECT_EQ(vp::OpenHandles(unit), 0);
+    EXPECT_EQ(vp::OpenHandles(second), 1);
+    EXPECT_EQ(RunningBending(), 90) << "the edit did not reach the unit it was made for";
+    EXPECT_FALSE(clock.TimerRunning(SupervisorTimer::Upload)) << "the edit still waits, now for the chosen unit";
+    EXPECT_NE(vp::CurrentConfig(second).sensors[0].parameters[PARAM_BENDING], 90)
+        << "the edit went to the chosen unit";
+}
+
+// Closing the window drops what was only supervision (polls, the unit information, a
+// request of the window's own) still queued behind a slow exchange, and keeps the edit.
+TEST_F(SupervisorTest, ShutdownDropsQueuedPollsAndTheLikeAndKeepsTheUpload)
+{
+    HoldTheWorker();
+    clock.RunOut(*supervisor, SupervisorTimer::Poll);  // a poll queued
+    bool informed = false;
+    supervisor->RequestUnitInformation(
+        [&](const std::vector<UnitDescription>&, const std::string&) { informed = true; });
+    std::atomic<bool> otherRan{false};
+    supervisor->Request([&otherRan](UnitSession&) -> UnitWorker::Continuation {
+        otherRan = true;
+        return nullptr;
+    });
+    view.values = SettingsWithBending(63);
+    supervisor->RequestUpload();
+
+    bool ended = false;
+    supervisor->Shutdown([&] { ended = true; });
+    ReleaseTheWorker();
+    ASSERT_TRUE(RunUntil([&] { return ended; }));
+    supervisor->Worker().WaitUntilIdle();
+    EXPECT_EQ(Polls(), 0u) << "a queued poll ran after the shutdown";
+    EXPECT_FALSE(otherRan) << "a queued request ran after the shutdown";
+    EXPECT_FALSE(informed);
+    EXPECT_EQ(RunningBending(), 63) << "the upload was dropped";
+    EXPECT_EQ(supervisor->RequestsInFlight(), 0);
 }
 
 }  // namespace

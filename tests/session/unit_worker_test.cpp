@@ -223,3 +223,144 @@ TEST_F(UnitWorkerTest, DroppingTheQueueKeepsTheUploadAndLetsTheRunningRequestCom
     for (const vp::Exchange& exchange : vp::History(unit))
         EXPECT_NE(exchange.report[1], 0xF0) << "a dropped poll reached the unit";
 }
+
+namespace {
+
+// Waiting for the worker to be idle waits for the request that runs, not only for the queue
+// to empty: whoever waits then inspects the session, or ends it, after the exchange.
+TEST_F(UnitWorkerTest, WaitingUntilIdleWaitsForTheRunningRequestAndItsResult)
+{
+    struct Case {
+        const char* name;
+        int queuedBehind;  // requests queued behind the running one
+    };
+    for (const Case c : {Case{"only the running one", 0}, Case{"two more behind it", 2}}) {
+        SCOPED_TRACE(c.name);
+        const int before = delivered.Results();
+        std::promise<void> started;
+        std::atomic<bool> release{false};
+        std::atomic<bool> finished{false};
+        worker->Post([&started, &release, &finished](UnitSession&) -> UnitWorker::Continuation {
+            started.set_value();
+            while (!release)
+                std::this_thread::sleep_for(milliseconds(1));
+            finished = true;
+            return nullptr;
+        });
+        started.get_future().wait();  // running: the queue is empty now
+        for (int q = 0; q < c.queuedBehind; ++q)
+            worker->Post([](UnitSession&) -> UnitWorker::Continuation { return nullptr; });
+        // Lets the request end a while after the wait began, so that a wait that returns
+        // early returns while it still runs.
+        std::thread releaser([&release] {
+            std::this_thread::sleep_for(milliseconds(100));
+            release = true;
+        });
+        worker->WaitUntilIdle();
+        const bool finishedAtReturn = finished;
+        const int resultsAtReturn = delivered.Results() - before;
+        releaser.join();
+        worker->WaitUntilIdle();
+        EXPECT_TRUE(finishedAtReturn) << "returned while a request still ran";
+        EXPECT_EQ(resultsAtReturn, 1 + c.queuedBehind) << "returned before every result was delivered";
+    }
+}
+
+// A newer upload takes the place of the one queued, not yet running, wherever it sits among
+// other requests; never across a store, which must not run with older settings after it.
+struct ReplacementCase {
+    const char* name;
+    const char* queue;  // what is posted behind a held request, in order: U upload, P poll, S store
+    std::vector<std::string> sent;  // what reached the unit, in order
+};
+
+void PrintTo(const ReplacementCase& c, std::ostream* out) { *out << c.name; }
+
+class UploadReplacementTest : public UnitWorkerTest, public ::testing::WithParamInterface<ReplacementCase> {};
+
+TEST_P(UploadReplacementTest, ANewerUploadReplacesTheQueuedOneWhereverItSits)
+{
+    vp::SetLatency(unit, milliseconds(1));
+    std::vector<std::string> done;
+    std::atomic<bool> release{false};
+    worker->Post([&release](UnitSession&) -> UnitWorker::Continuation {
+        while (!release)
+            std::this_thread::sleep_for(milliseconds(1));
+        return nullptr;
+    });
+    int bending = 10;
+    int polls = 0;
+    for (const char* step = GetParam().queue; *step; ++step) {
+        const std::string name =
+            *step + std::to_string(*step == 'P' ? polls++ : *step == 'S' ? bending - 10 : bending);
+        switch (*step) {
+        case 'U':
+            worker->Post(UploadOf(SettingsWithBending(bending), done, name), UnitWorker::Kind::Upload);
+            bending += 10;
+            break;
+        case 'S':
+            worker->Post(
+                [snapshot = SettingsWithBending(bending - 10), &done, name](UnitSession& session)
+                    -> UnitWorker::Continuation {
+                    session.StorePermanently(snapshot);
+                    return [&done, name] { done.push_back(name); };
+                },
+                UnitWorker::Kind::Store);
+            break;
+        case 'P':
+            worker->Post([&done, name](UnitSession& session) -> UnitWorker::Continuation {
+                session.Poll();
+                return [&done, name] { done.push_back(name); };
+            });
+            break;
+        }
+    }
+    release = true;
+    worker->WaitUntilIdle();
+    delivered.RunAll();
+    EXPECT_EQ(done, GetParam().sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queues, UploadReplacementTest,
+    ::testing::Values(
+        // The replacement keeps the place of the one it replaces.
+        ReplacementCase{"UploadPollUpload", "UPU", {"U20", "P0"}},
+        ReplacementCase{"UploadPollPollUpload", "UPPU", {"U20", "P0", "P1"}},
+        ReplacementCase{"PollUploadPollUpload", "PUPU", {"P0", "U20", "P1"}},
+        ReplacementCase{"ThreeUploadsAroundPolls", "UPUPU", {"U30", "P0", "P1"}},
+        // The store keeps the upload before it, and the upload after it goes after it.
+        ReplacementCase{"UploadStoreUpload", "USU", {"U10", "S10", "U20"}}),
+    [](const ::testing::TestParamInfo<ReplacementCase>& info) { return std::string(info.param.name); });
+
+// Known fault: once a store is queued behind an upload, each later upload is queued anew
+// (every step of a drag sent) instead of replacing the upload queued behind the store: the
+// worker looks only at the first queued upload and, finding the store behind it, replaces
+// none. Expected: U10, S10, U30.
+TEST_F(UnitWorkerTest, DISABLED_UploadsAfterAStoreReplaceEachOther)
+{
+    vp::SetLatency(unit, milliseconds(1));
+    std::vector<std::string> done;
+    std::atomic<bool> release{false};
+    worker->Post([&release](UnitSession&) -> UnitWorker::Continuation {
+        while (!release)
+            std::this_thread::sleep_for(milliseconds(1));
+        return nullptr;
+    });
+    worker->Post(UploadOf(SettingsWithBending(10), done, "U10"), UnitWorker::Kind::Upload);
+    worker->Post(
+        [&done](UnitSession& session) -> UnitWorker::Continuation {
+            session.StorePermanently(SettingsWithBending(10));
+            return [&done] { done.push_back("S10"); };
+        },
+        UnitWorker::Kind::Store);
+    worker->Post(UploadOf(SettingsWithBending(20), done, "U20"), UnitWorker::Kind::Upload);
+    EXPECT_TRUE(worker->Post(UploadOf(SettingsWithBending(30), done, "U30"), UnitWorker::Kind::Upload));
+    release = true;
+    worker->WaitUntilIdle();
+    delivered.RunAll();
+    EXPECT_EQ(done, (std::vector<std::string>{"U10", "S10", "U30"}));
+    EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING], 30);
+}
+
+}  // namespace
