@@ -333,11 +333,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReplacementCase{"UploadStoreUpload", "USU", {"U10", "S10", "U20"}}),
     [](const ::testing::TestParamInfo<ReplacementCase>& info) { return std::string(info.param.name); });
 
-// Known fault: once a store is queued behind an upload, each later upload is queued anew
-// (every step of a drag sent) instead of replacing the upload queued behind the store: the
-// worker looks only at the first queued upload and, finding the store behind it, replaces
-// none. Expected: U10, S10, U30.
-TEST_F(UnitWorkerTest, DISABLED_UploadsAfterAStoreReplaceEachOther)
+// Once a store is queued behind an upload, the uploads after the store replace each other
+// (a drag after Make permanent is not sent step by step), and the one before it stays.
+TEST_F(UnitWorkerTest, UploadsAfterAStoreReplaceEachOther)
 {
     vp::SetLatency(unit, milliseconds(1));
     std::vector<std::string> done;

@@ -26,11 +26,16 @@ bool UnitWorker::Post(Task task, Kind kind)
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (kind == Kind::Upload) {
-            const auto queued = std::find_if(queue.begin(), queue.end(),
+            // Only an upload queued after the last queued store is replaced. One queued before a
+            // store keeps its settings: replaced, it would send the newer ones first, and the
+            // store, made with what the window showed when it was asked for, would then put the
+            // older ones back.
+            const auto lastStore = std::find_if(queue.rbegin(), queue.rend(),
+                                                [](const Request& r) { return r.kind == Kind::Store; });
+            const auto afterStores = lastStore.base();
+            const auto queued = std::find_if(afterStores, queue.end(),
                                              [](const Request& r) { return r.kind == Kind::Upload; });
-            const bool storeBehind =
-                std::any_of(queued, queue.end(), [](const Request& r) { return r.kind == Kind::Store; });
-            if (queued != queue.end() && !storeBehind) {
+            if (queued != queue.end()) {
                 queued->task = std::move(task);  // keeps its place in the order
                 replaced = true;
             }

@@ -46,10 +46,10 @@ public:
     UnitWorker(const UnitWorker&) = delete;
     UnitWorker& operator=(const UnitWorker&) = delete;
 
-    // Queues a request. An upload replaces an upload that is queued but not yet running
-    // (the newest settings win) unless a store waits behind that one (the store would then
-    // put the older settings back over the newer); one that is running completes. Returns
-    // whether a queued request was replaced.
+    // Queues a request. An upload replaces an upload that is queued after the last queued
+    // store and not yet running (the newest settings win); one queued before a store stays
+    // (the store would otherwise put the older settings back over the newer), and one that is
+    // running completes. Returns whether a queued request was replaced.
     bool Post(Task task, Kind kind = Kind::Other);
 
     // Removes the requests still queued, except uploads and stores (an edit on its way to
