@@ -160,6 +160,7 @@ protected:
         lockDirectory = pattern;
         supervisor = std::make_unique<Supervisor>(view, clock, caller.Hop(), lockDirectory);
         supervisor->StartupConnection();
+        ASSERT_TRUE(RunUntil([&] { return !supervisor->StartingUp(); }));
         ASSERT_TRUE(supervisor->Connected());
         vp::ClearHistory(unit);
         view.readBacks = 0;  // the tests count from here

@@ -281,6 +281,12 @@ void SensorPage::ShowListValues()
         page->TransferDataToWindow();
 }
 
+void SensorPage::EnableControls(bool enabled)
+{
+    for (wxPanel* page : pages)
+        page->Enable(enabled);
+}
+
 bool SensorPage::TakeListChoices()
 {
     // A list without a choice leaves its field as the values have it.

@@ -50,6 +50,10 @@ public:
     // Puts the values into the lists.
     void ShowListValues();
 
+    // Whether the pages' controls take edits; disabled ones show plainly that what they
+    // hold is not live.
+    void EnableControls(bool enabled);
+
     // Every tooltip, with the current values and, where they differ, those in `stored`.
     void RefreshHelp(const std::optional<SensorArray>& stored);
     // "Bending: +35" in the status bar, cleared two seconds after the last movement.
