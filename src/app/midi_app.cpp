@@ -151,11 +151,13 @@ bool MidiApp::OnInit()
     SetTopWindow(frame);
     for (const int signal : {SIGTERM, SIGHUP, SIGINT})
         SetSignalHandler(signal, CloseOnSignal);
-    LogStartupNotices();
-
-    // After the controller's read-back in the window's constructor, so the preset's values win.
-    if (!commandLinePath.empty())
-        frame->LoadPreset(commandLinePath);
+    // After the start-up's read-back, which the window does not wait for: the log keeps its
+    // order (the unit's lines before these), and the preset's values win over the unit's.
+    frame->AfterStartupReadBack([this, frame] {
+        LogStartupNotices();
+        if (!commandLinePath.empty())
+            frame->LoadPreset(commandLinePath);
+    });
     return true;
 }
 

@@ -307,8 +307,11 @@ TEST_F(HandoffTest, BusyWhileTheControllerChoiceIsOpen)
 {
     const std::string preset = TestHome() + "/presets/Busy.mxs";
     WritePreset(preset);
-    // Two units attached: the first instance asks which one before its window appears.
-    auto first = StartFirst({{"BRK_VIRTUAL_PEDAL_UNITS", "2"}}, CHOICE_TITLE);
+    // Two units attached: the first instance's window appears, then asks which one to use.
+    const std::multiset<std::string> asking = {BASE_TITLE, CHOICE_TITLE};
+    auto first = Start({}, {{"BRK_VIRTUAL_PEDAL_UNITS", "2"}},
+                       [&](ChildProgram& c) { return MappedTitles(c.Pid()) == asking; }, START_TIMEOUT_MS);
+    ASSERT_EQ(MappedTitles(first->Pid()), asking) << first->Stderr();
 
     {
         // The busy message: the only window the second start shows, with the program's
@@ -317,13 +320,14 @@ TEST_F(HandoffTest, BusyWhileTheControllerChoiceIsOpen)
                             HANDOFF_TIMEOUT_MS);
         EXPECT_EQ(MappedTitles(second->Pid()), Only(BASE_TITLE)) << second->Stderr();
         EXPECT_TRUE(second->Running());
-        EXPECT_EQ(MappedTitles(first->Pid()), Only(CHOICE_TITLE));
+        EXPECT_EQ(MappedTitles(first->Pid()), asking);
     }
 
-    // Refused, not queued: the first instance still only asks which unit to use.
+    // Refused, not queued: the first instance still only asks which unit to use, its window
+    // naming no preset.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(first->Running());
-    EXPECT_EQ(MappedTitles(first->Pid()), Only(CHOICE_TITLE));
+    EXPECT_EQ(MappedTitles(first->Pid()), asking);
 }
 
 TEST_F(HandoffTest, NextStartRunsAfterTheInstanceWasKilled)

@@ -95,4 +95,18 @@ TEST_F(NumberFieldsTest, TypingIntoTheFieldMovesTheSlider)
     ToggleShowValues();
 }
 
+// Each field comes right after its slider among the page's controls, the order Tab follows
+// (and Alt with a label's letter, which takes the control after the label).
+TEST_F(NumberFieldsTest, EachFieldFollowsItsSliderInTheTabOrder)
+{
+    ToggleShowValues();
+    const wxWindowList& children = Probe().Page()->GetChildren();
+    for (int k = 0; k < PARAMETER_COUNT; ++k) {
+        const auto slider = children.Find(Probe().Slider(k));
+        ASSERT_NE(slider, nullptr) << k;
+        ASSERT_NE(slider->GetNext(), nullptr) << k;
+        EXPECT_EQ(slider->GetNext()->GetData(), Field(k)) << k;
+    }
+}
+
 }  // namespace

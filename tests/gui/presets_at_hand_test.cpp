@@ -184,6 +184,7 @@ TEST_F(PresetsAtHandTest, RecentPresetsAreRememberedBetweenStarts)
     DestroyFrame();
     frame = new MidiMainFrame(BASE_TITLE);
     frame->Show();
+    ASSERT_TRUE(WaitForStartupConnection(frame));
     ASSERT_EQ(Probe().Presets().Recent().Menu()->GetMenuItemCount(), 2u);
     Menu(wxID_FILE1);
     EXPECT_EQ(frame->GetTitle(), "Brannick MIDI Pedal Controller - Second");

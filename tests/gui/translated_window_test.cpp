@@ -218,6 +218,7 @@ TEST_P(TranslatedWindowTest, APresetSavedInTheLanguageLoadsInEnglishToTheSameVal
     UseEnglish();
     frame = new MidiMainFrame(BASE_TITLE);
     frame->Show();
+    ASSERT_TRUE(WaitForStartupConnection(frame));
     RunEventLoopFor(50);
     frame->LoadPreset(path);
     ASSERT_EQ(Messages().back(), "Preset translated loaded");

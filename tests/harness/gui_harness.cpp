@@ -355,7 +355,14 @@ void MainFrameTest::SetUp()
     SetUpUnit();
     frame = new MidiMainFrame(BASE_TITLE);
     frame->Show();
+    ASSERT_TRUE(WaitForStartupConnection(frame));
     RunEventLoopFor(50);
+}
+
+bool WaitForStartupConnection(MidiMainFrame* frame)
+{
+    const MainFrameProbe probe(frame);
+    return RunEventLoopUntil([&] { return !probe.Supervisor().StartingUp(); }, EVENT_DEADLINE_MS);
 }
 
 void MainFrameTest::SetUpUnit() {}

@@ -82,7 +82,12 @@ void CloseModalDialog(wxDialog* dialog, int returnCode);
 // If the chooser never shows it, the test fails and the chooser is cancelled instead.
 void AcceptFileChooser(wxDialog* chooser, const wxString& path);
 
+// Runs the event loop until the window's first connection attempt, begun as it was built,
+// has ended (its read-back done, or no unit found); false when it had not by the deadline.
+bool WaitForStartupConnection(MidiMainFrame* frame);
+
 // Creates the main window like the application does (title, shown) and destroys it after.
+// SetUp returns once its first connection attempt has ended.
 // The virtual pedal unit is reset to "nothing attached" first; add units in SetUpUnit(),
 // which runs before the window makes its first connection attempt.
 class MainFrameTest : public ::testing::Test {

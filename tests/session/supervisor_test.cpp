@@ -148,6 +148,7 @@ protected:
         lockDirectory = pattern;
         supervisor = std::make_unique<Supervisor>(view, clock, caller.Hop(), lockDirectory);
         supervisor->StartupConnection();
+        ASSERT_TRUE(RunUntil([&] { return !supervisor->StartingUp(); }));
         ASSERT_TRUE(supervisor->Connected());
         vp::ClearHistory(unit);
         view.readBacks = 0;  // the tests count from here
@@ -203,6 +204,38 @@ protected:
     std::unique_ptr<Supervisor> supervisor;
     int unit = -1;
 };
+
+// The first connection attempt is not waited for: it returns at once, however slow the unit,
+// and its result comes through the caller's thread. Without a unit the start-up says so once,
+// after the attempt; with one, it says nothing of waiting.
+TEST_F(SupervisorTest, TheStartupConnectionIsNotWaitedForAndSaysOnceWhenThereIsNoUnit)
+{
+    supervisor.reset();
+    view.lines.clear();
+    view.status.clear();
+    vp::SetLatency(unit, milliseconds(50));
+    supervisor = std::make_unique<Supervisor>(view, clock, caller.Hop(), lockDirectory);
+    supervisor->StartupConnection();
+    EXPECT_TRUE(supervisor->StartingUp());
+    EXPECT_FALSE(supervisor->Connected());
+    EXPECT_EQ(view.readBacks, 0);
+    ASSERT_TRUE(RunUntil([&] { return !supervisor->StartingUp(); }));
+    EXPECT_TRUE(supervisor->Connected());
+    EXPECT_EQ(view.readBacks, 1);
+    EXPECT_TRUE(view.lines.empty()) << view.lines.front();
+
+    supervisor.reset();
+    vp::Reset();
+    supervisor = std::make_unique<Supervisor>(view, clock, caller.Hop(), lockDirectory);
+    supervisor->StartupConnection();
+    ASSERT_TRUE(RunUntil([&] { return !supervisor->StartingUp(); }));
+    EXPECT_EQ(view.lines, (std::vector<std::string>{"Waiting for controller..."}));
+    EXPECT_EQ(view.status, "No controller detected");
+    // A later attempt without a unit is silent.
+    clock.RunOut(*supervisor, SupervisorTimer::Poll);
+    ASSERT_TRUE(RunUntil([&] { return !supervisor->Connecting() && Idle(); }));
+    EXPECT_EQ(view.lines.size(), 1u);
+}
 
 TEST_F(SupervisorTest, TheTimersRunAtTheirFiguresAndTheCallerDrivesThem)
 {

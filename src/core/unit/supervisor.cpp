@@ -251,13 +251,8 @@ void Supervisor::OfferChoice(const std::vector<UnitInfo>& units)
 
 void Supervisor::StartupConnection()
 {
+    startingUp = true;
     BeginConnection();
-    WaitForResults();
-    if (!connected) {
-        view.Log(Translate("Waiting for controller..."));
-        if (!openFailures.Active())
-            view.ShowUnitStatus(Translate("No controller detected"));
-    }
 }
 
 void Supervisor::BeginConnection()
@@ -379,6 +374,12 @@ void Supervisor::EndConnectionAttempt(bool connectedNow)
     connecting = false;
     if (shutDown)
         return;
+    // A start without a unit says so once, after what its attempt said.
+    if (std::exchange(startingUp, false) && !connected) {
+        view.Log(Translate("Waiting for controller..."));
+        if (!openFailures.Active())
+            view.ShowUnitStatus(Translate("No controller detected"));
+    }
     // The timer is one-shot and re-armed only here and after each poll: a stopped timer
     // would end supervision for good.
     ArmPoll(connectedNow ? POLL_INTERVAL_MS : RETRY_INTERVAL_MS);

@@ -107,7 +107,9 @@ public:
     Supervisor(const Supervisor&) = delete;
     Supervisor& operator=(const Supervisor&) = delete;
 
-    // The first connection attempt, waited for, so that the start-up log is in order.
+    // The first connection attempt, begun and not waited for: the caller's window shows at
+    // once, whatever the unit's latency. When it ends without a unit, the log says
+    // "Waiting for controller..." after the attempt's own lines, and the status says why.
     void StartupConnection();
     // A connection attempt now: find the units, pick one, open it and read it back.
     void BeginConnection();
@@ -156,6 +158,8 @@ public:
     bool Connected() const { return connected; }
     bool Connecting() const { return connecting; }
     bool Choosing() const { return choosing; }
+    // The first connection attempt (StartupConnection) has not ended yet.
+    bool StartingUp() const { return startingUp; }
     bool ShutDown() const { return shutDown; }
 
     // Ends supervision: the timers stop, queued requests other than uploads and stores are
@@ -209,6 +213,7 @@ private:
     int resultsRunning = 0;                  // continuations under way (one may show a dialog)
     bool connected = false;                  // as the last result said
     bool connecting = false;                 // a connection attempt is under way
+    bool startingUp = false;                 // the first connection attempt is under way
     bool choosing = false;                   // the user is being asked which unit to use
     bool pollPending = false;                // a poll was asked for, its result not handled
     bool shutDown = false;

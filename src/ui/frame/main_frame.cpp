@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -246,7 +247,11 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
 
     editing = std::make_unique<EditingCommands>(
         *this, *edits, *sensorPage, *curveView,
-        EditingCommands::Effects{[this] { supervisor->ScheduleUpload(); }, [this] { makePermanentButton->Enable(); }});
+        EditingCommands::Effects{[this] { supervisor->ScheduleUpload(); },
+                                 [this] {
+                                     if (!readingUnit)
+                                         makePermanentButton->Enable();
+                                 }});
     presetCommands = std::make_unique<PresetCommands>(*this, *settings, *edits, *sensorPage, *presetsAtHand,
                                                       [this] { editing->ValuesEdited(); });
     Bind(wxEVT_CHAR_HOOK, &MidiMainFrame::OnCharHook, this);
@@ -261,10 +266,13 @@ MidiMainFrame::MidiMainFrame(const wxString& title)
     wxLogMessage(wxGetTranslation(WELCOME_FORMAT), PRODUCT_NAME, PRODUCT_VERSION);
     wxLogMessage(wxGetTranslation(COPYRIGHT_FORMAT), COPYRIGHT_YEAR, COPYRIGHT_HOLDER);
 
-    // Before the window shows: waited for, so that the start-up log is in order.
+    // Begun before the window shows, never waited for: the window appears at once, however
+    // slow the unit, and says that it is reading it. Its controls take no edit and its plot
+    // draws no curve until the read-back has ended: what they show before is no setting of
+    // the unit's, and must not look like one.
     supervisor = std::make_unique<UnitSupervisor>(static_cast<UnitView&>(*this), *settings);
+    ShowReadingUnit(true);
     supervisor->StartupConnection();
-    curveView->UpdateCurves();
     edits->ValuesReplaced();
 }
 
@@ -279,7 +287,48 @@ MidiMainFrame::~MidiMainFrame()
     supervisor.reset();
 }
 
-bool MidiMainFrame::LoadPreset(const wxString& path) { return presetCommands->Load(path); }
+bool MidiMainFrame::LoadPreset(const wxString& path)
+{
+    // The preset's values win over the unit's stored ones, as they did when the read-back
+    // was waited for before anything could be loaded: it is applied after the read-back.
+    if (readingUnit) {
+        AfterStartupReadBack([this, path] { presetCommands->Load(path); });
+        return true;
+    }
+    return presetCommands->Load(path);
+}
+
+void MidiMainFrame::AfterStartupReadBack(std::function<void()> call)
+{
+    if (readingUnit)
+        heldUntilRead.push_back(std::move(call));
+    else
+        call();
+}
+
+void MidiMainFrame::ShowReadingUnit(bool reading)
+{
+    readingUnit = reading;
+    sensorPage->EnableControls(!reading);
+    if (reading) {
+        // Make permanent would store what is no setting of the unit's.
+        makePermanentButton->Disable();
+        // TRANSLATORS: the status bar while the window reads the settings the unit stores, at start-up.
+        SetStatusText(_("Reading the unit's settings..."), 1);
+    } else if (!supervisor->Connected()) {
+        // As without a unit from the start: the read-back alone disables it.
+        makePermanentButton->Enable();
+    }
+}
+
+void MidiMainFrame::EndStartupReadBack()
+{
+    ShowReadingUnit(false);
+    edits->ValuesReplaced();
+    // In the order they came; a load among them may hold nothing more.
+    for (std::function<void()>& call : std::exchange(heldUntilRead, {}))
+        call();
+}
 
 // The keys the parts take do not overlap today, so the order decides nothing yet; it is
 // declared so that a key taken later has a known place. The labels' mnemonics go first:
@@ -420,6 +469,8 @@ void MidiMainFrame::ConnectionAttemptEnded()
 {
     // Whatever the outcome: a read-back may have moved the sliders.
     curveView->UpdateCurves();
+    if (readingUnit && !supervisor->StartingUp())
+        EndStartupReadBack();
 }
 
 void MidiMainFrame::PedalReported(const InputReport& reply)

@@ -54,7 +54,12 @@ public:
 
     // Loads and applies a preset file (.mxs, or JSON when named *.json); reports its own
     // failures in the log. True when it was loaded.
+    // While the unit's settings are read at start-up, the preset is applied after them.
     bool LoadPreset(const wxString& path);
+
+    // Runs `call` once the start-up's read-back has ended (connected or not), or now when it
+    // has: what must come after the unit's settings, in the log and in the window.
+    void AfterStartupReadBack(std::function<void()> call);
 
     // The window has begun to close (its dialogs are being ended, or it is hidden and lets go
     // of the unit): nothing that arrives now (a handoff, a result, an answer) may act on it.
@@ -66,6 +71,10 @@ private:
     // construction (ui/frame/main_frame.cpp)
     void BuildMenuBar();
     void BuildLogPane();
+    // The window while the start-up's read-back is under way: controls that take no edit and
+    // a status that says so; and its end, once the first connection attempt has ended.
+    void ShowReadingUnit(bool reading);
+    void EndStartupReadBack();
     // The one key hook: keys offered to the parts before the focused control sees them.
     void OnCharHook(wxKeyEvent& event);
 
@@ -133,6 +142,9 @@ private:
     bool alwaysOnTop = false;
     bool unstoredShown = false;    // the status bar says "Not stored in the unit"
     bool unstoredSettled = false;  // closing goes on: the question about them was answered
+
+    bool readingUnit = false;  // the start-up's read-back is under way
+    std::vector<std::function<void()>> heldUntilRead;  // AfterStartupReadBack's calls, in order
 
     bool closing = false;      // hidden, letting go of the unit: the close goes on to its end
     bool closeForced = false;  // a close that may not be vetoed waits for dialogs to end

@@ -165,6 +165,41 @@ SensorPage::SensorPage(wxNotebook* notebook, const EditState& edits, ShowStatus 
     for (int s = 0; s < SENSOR_COUNT; ++s)
         Build(s);
     LetTheWheelScrollTheColumn(notebook);
+    // The number fields are hidden until View > Show values: the first frame has no use for
+    // them, and GTK's spin buttons are the page's costliest controls to create. Built from the
+    // event loop, once the window is on the screen, unless they are asked for before.
+    CallAfter([this] { BuildNumberFields(); });
+}
+
+void SensorPage::BuildNumberFields()
+{
+    if (numberFieldsBuilt)
+        return;
+    numberFieldsBuilt = true;
+    for (int s = 0; s < SENSOR_COUNT; ++s) {
+        for (int k = 0; k < PARAMETER_COUNT; ++k) {
+            wxSlider* slider = sliders[s][k];
+            // Created hidden: the page keeps its layout until they are shown.
+            auto* field = new wxSpinCtrl();
+            field->Hide();
+            field->Create(pages[s], SensorControlId(ID_FIRST_NUMBER_FIELD, s) + k, wxEmptyString, wxDefaultPosition,
+                          wxDefaultSize, wxSP_ARROW_KEYS | wxTE_PROCESS_ENTER, ShownMinimum(k), ShownMaximum(k),
+                          ShownValue(k, slider->GetValue()));
+            field->SetName(wxGetTranslation(PARAMETER_LABELS[k]));
+            // Beside its slider in the tab order, as if created with it.
+            field->MoveAfterInTabOrder(slider);
+            const auto typed = [slider, field, k](wxCommandEvent&) {
+                // Only a number that shows differently moves the slider: a position between two
+                // shown numbers stays where the drag left it.
+                if (field->GetValue() != ShownValue(k, slider->GetValue()))
+                    MoveSlider(slider, PositionFor(k, field->GetValue()));
+            };
+            field->Bind(wxEVT_SPINCTRL, typed);
+            field->Bind(wxEVT_TEXT_ENTER, typed);
+            grids[s]->Add(field, wxGBPosition(k, 2), wxDefaultSpan, wxALIGN_CENTER_VERTICAL | wxLEFT, SPACER / 2);
+            numberFields[s][k] = field;
+        }
+    }
 }
 
 bool SensorPage::SliderOf(int id, int& sensor, int& parameter)
@@ -202,24 +237,8 @@ void SensorPage::Build(int s)
             slider->Bind(wxEVT_KEY_DOWN, [slider](wxKeyEvent& event) { OnSliderKey(slider, event); });
             return sliders[s][k] = slider;
         });
-        // Hidden until View > Show values asks for the numbers.
-        auto* field = new wxSpinCtrl(page, SensorControlId(ID_FIRST_NUMBER_FIELD, s) + k, wxEmptyString,
-                                     wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS | wxTE_PROCESS_ENTER,
-                                     ShownMinimum(k), ShownMaximum(k), ShownValue(k, values[s].parameters[k]));
-        field->SetName(wxGetTranslation(PARAMETER_LABELS[k]));
-        field->Hide();
-        wxSlider* slider = sliders[s][k];
-        const auto typed = [slider, field, k](wxCommandEvent&) {
-            // Only a number that shows differently moves the slider: a position between two
-            // shown numbers stays where the drag left it.
-            if (field->GetValue() != ShownValue(k, slider->GetValue()))
-                MoveSlider(slider, PositionFor(k, field->GetValue()));
-        };
-        field->Bind(wxEVT_SPINCTRL, typed);
-        field->Bind(wxEVT_TEXT_ENTER, typed);
-        grid->Add(field, wxGBPosition(k, 2), wxDefaultSpan, wxALIGN_CENTER_VERTICAL | wxLEFT, SPACER / 2);
-        numberFields[s][k] = field;
     }
+    grids[s] = grid;
 
     grid->Add(new wxButton(page, SensorControlId(ID_RESET_SENSITIVITY, s), _("&Reset sensitivity"),
                            wxDefaultPosition, CONTROL_SIZE),
@@ -279,6 +298,12 @@ void SensorPage::ShowListValues()
             listFields[s][f] = FieldOf(values[s], f);
     for (wxPanel* page : pages)
         page->TransferDataToWindow();
+}
+
+void SensorPage::EnableControls(bool enabled)
+{
+    for (wxPanel* page : pages)
+        page->Enable(enabled);
 }
 
 bool SensorPage::TakeListChoices()
@@ -374,6 +399,11 @@ void SensorPage::OnStatusTimer(wxTimerEvent&) { showStatus(wxEmptyString); }
 
 void SensorPage::ShowNumberFields(bool shown)
 {
+    // Hidden they are already: the page is laid out without them.
+    if (shown == numberFieldsShown)
+        return;
+    numberFieldsShown = shown;
+    BuildNumberFields();
     for (int s = 0; s < SENSOR_COUNT; ++s) {
         for (wxSpinCtrl* field : numberFields[s])
             if (field)

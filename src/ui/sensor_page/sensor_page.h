@@ -16,6 +16,7 @@
 #include "core/unit/sensor_settings.h"
 #include "ui/editing/field_change.h"
 
+class wxGridBagSizer;
 class wxNotebook;
 class wxPanel;
 class wxSlider;
@@ -50,6 +51,10 @@ public:
     // Puts the values into the lists.
     void ShowListValues();
 
+    // Whether the pages' controls take edits; disabled ones show plainly that what they
+    // hold is not live.
+    void EnableControls(bool enabled);
+
     // Every tooltip, with the current values and, where they differ, those in `stored`.
     void RefreshHelp(const std::optional<SensorArray>& stored);
     // "Bending: +35" in the status bar, cleared two seconds after the last movement.
@@ -62,6 +67,8 @@ public:
 
 private:
     void Build(int sensor);
+    // The number fields, hidden, once: created after the controls they sit beside.
+    void BuildNumberFields();
     void OnSliderMoved(wxCommandEvent& event);
     void OnListChosen(wxCommandEvent& event);
     // Checks the lists' choices against the other sensors' and takes them into the lists'
@@ -85,6 +92,9 @@ private:
     std::array<ListFields, SENSOR_COUNT> listFields{};
     std::array<wxPanel*, SENSOR_COUNT> pages{};
     std::array<std::array<wxSlider*, PARAMETER_COUNT>, SENSOR_COUNT> sliders{};
-    std::array<std::array<wxSpinCtrl*, PARAMETER_COUNT>, SENSOR_COUNT> numberFields{};
+    std::array<std::array<wxSpinCtrl*, PARAMETER_COUNT>, SENSOR_COUNT> numberFields{};  // null until built
+    std::array<wxGridBagSizer*, SENSOR_COUNT> grids{};  // each page's, owned by it
+    bool numberFieldsBuilt = false;
+    bool numberFieldsShown = false;
     wxTimer statusTimer;
 };

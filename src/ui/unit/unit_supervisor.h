@@ -59,7 +59,8 @@ public:
     UnitSupervisor(const UnitSupervisor&) = delete;
     UnitSupervisor& operator=(const UnitSupervisor&) = delete;
 
-    // The first connection attempt, waited for, so that the start-up log is in order.
+    // The first connection attempt, not waited for (Supervisor::StartupConnection): its
+    // result reaches the view from the event loop, once the window is on the screen.
     void StartupConnection() { supervisor->StartupConnection(); }
 
     // A request of the caller's own; its result comes back on the window's thread.
@@ -92,6 +93,8 @@ public:
 
     bool Connected() const { return supervisor->Connected(); }
     bool Connecting() const { return supervisor->Connecting(); }
+    // The first connection attempt has not ended yet.
+    bool StartingUp() const { return supervisor->StartingUp(); }
 
     // Ends supervision (Supervisor::Shutdown): `ended` is called once the final upload and
     // every requested store are done.
