@@ -190,6 +190,7 @@ void Supervisor::PickUnit(const std::vector<UnitInfo>& units, std::function<void
         [this, units, attached = std::move(attached), picked = std::move(picked)](std::optional<std::size_t> choice) {
             if (!choice) {
                 declinedUnits = attached;
+                ShowChoiceDeclined(units);
                 return picked(std::nullopt);
             }
             view.RememberUnit(UnitKey(units[*choice]));
@@ -233,8 +234,14 @@ void Supervisor::OfferChoice(const std::vector<UnitInfo>& units)
         return;
     }
     Ask(units, [this, units](std::optional<std::size_t> choice) {
-        if (!choice || shutDown)
+        if (shutDown)
             return;
+        if (!choice) {
+            // The unit in use, if any, stays; without one the status says what is attached.
+            if (!connected)
+                ShowChoiceDeclined(units);
+            return;
+        }
         view.RememberUnit(UnitKey(units[*choice]));
         released = false;
 
@@ -247,6 +254,15 @@ void Supervisor::OfferChoice(const std::vector<UnitInfo>& units)
     });
 }
 
+void Supervisor::ShowChoiceDeclined(const std::vector<UnitInfo>& units)
+{
+    // Units are attached, the user chose none of them: "No controller detected" would be untrue.
+    choiceDeclined = true;
+    // TRANSLATORS: the status after the user closed the choice of unit without choosing; the
+    // number of units attached is always 2 or more.
+    view.ShowUnitStatus(FormatText(Translate("%d controllers attached; none chosen"), static_cast<int>(units.size())));
+}
+
 // --- connection ------------------------------------------------------------------------
 
 void Supervisor::StartupConnection()
@@ -255,7 +271,7 @@ void Supervisor::StartupConnection()
     WaitForResults();
     if (!connected) {
         view.Log(Translate("Waiting for controller..."));
-        if (!openFailures.Active())
+        if (!openFailures.Active() && !choiceDeclined)
             view.ShowUnitStatus(Translate("No controller detected"));
     }
 }
@@ -315,8 +331,10 @@ void Supervisor::ConnectTo(const std::vector<UnitInfo>& units, UnitChoice choice
                 outcome.readBackError = claim.failure;
             return [this, outcome, units, choice] {
                 const bool ok = FinishConnection(outcome);
-                if (ok)
+                if (ok) {
                     declinedUnits.clear();
+                    choiceDeclined = false;
+                }
                 else if (choice.asked)
                     declinedUnits = UnitSetKey(units);  // not asked about again every second
                 EndConnectionAttempt(ok);
@@ -433,10 +451,23 @@ void Supervisor::CancelScheduledUpload() { timers.StopTimer(SupervisorTimer::Upl
 
 void Supervisor::RequestUpload()
 {
-    Post(UnitWorker::Kind::Upload, [snapshot = view.ValuesToSend()](UnitSession& session) -> UnitWorker::Continuation {
-        session.Upload(snapshot);
-        return nullptr;
-    });
+    Post(UnitWorker::Kind::Upload,
+         [this, snapshot = view.ValuesToSend()](UnitSession& session) -> UnitWorker::Continuation {
+             const bool open = session.IsOpen();
+             try {
+                 session.Upload(snapshot);
+                 return nullptr;
+             } catch (...) {
+                 if (open)
+                     throw;
+                 // Closed by a poll whose reply was lost (that poll's result runs first): the
+                 // unit stayed attached, and its reconnection sends what the window shows then.
+                 return [this, failure = std::current_exception()] {
+                     if (!lostWithoutRestart)
+                         ReportFailure(failure);
+                 };
+             }
+         });
 }
 
 void Supervisor::RequestStore(StoreDone done)
