@@ -80,14 +80,14 @@ TEST_F(LostReplyTest, AnEditsUploadDuringTheGapIsSentByTheReconnectionWithoutAnE
 {
     struct Case {
         const char* name;
-        bool uploadAfterTheDisconnection;  // else queued behind the unanswered poll
+        bool uploadAfterTheDisconnection;  // else pending when the poll goes out unanswered
     };
-    for (const Case& c : {Case{"queued behind the poll", false}, Case{"after the disconnection", true}}) {
+    for (const Case& c : {Case{"pending when the reply is lost", false}, Case{"after the disconnection", true}}) {
         SCOPED_TRACE(c.name);
         const int bending = c.uploadAfterTheDisconnection ? 71 : 61;
         const std::size_t mark = Messages().size();
         if (!c.uploadAfterTheDisconnection)
-            Probe().DragSlider(PARAM_BENDING, bending);  // its upload follows the poll on the worker
+            Probe().DragSlider(PARAM_BENDING, bending);  // its upload comes while the reply is awaited or after
         vp::DropReplyAtExchange(unit, 1);
         Probe().PollTimer().Stop();
         Probe().PollTimer().Notify();
