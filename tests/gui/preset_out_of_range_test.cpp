@@ -131,11 +131,12 @@ TEST_F(PresetOutOfRangeTest, EveryFieldOutsideItsRangeHasItsOwnLine)
     });
     const std::size_t mark = Messages().size();
     frame->LoadPreset(wxString::FromUTF8(path));
-    EXPECT_EQ(MessagesFrom(mark), (std::vector<std::string>{
-                                      "Preset Odd loaded",
-                                      "Preset Odd holds Symmetry 300, outside 0..254; shown and sent as 254",
-                                      "Preset Odd holds MIDI CC 200, outside 0..127; sent as 200",
-                                  }));
+    EXPECT_EQ(MessagesFrom(mark),
+              (std::vector<std::string>{
+                  "Preset Odd loaded",
+                  "Preset Odd holds Symmetry 300, outside 0..254; shown and sent as 254",
+                  "Preset Odd holds MIDI CC 200, outside 0..127; sent as 200",
+              }));
 }
 
 // The file holds another value than any the slider can take: undoing and redoing the load

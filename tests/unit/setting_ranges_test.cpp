@@ -16,8 +16,9 @@
 namespace {
 
 // The value byte of sensor 0's last control change to `controller` in its upload.
-std::optional<uint8_t> SentByte(const SensorSettings& sensor, uint8_t controller,
-                                const std::function<bool(uint8_t)>& accept = [](uint8_t) { return true; })
+std::optional<uint8_t> SentByte(
+    const SensorSettings& sensor, uint8_t controller,
+    const std::function<bool(uint8_t)>& accept = [](uint8_t) { return true; })
 {
     std::array<SensorSettings, SENSOR_COUNT> sensors{};
     sensors[0] = sensor;
@@ -40,10 +41,11 @@ long long Received(const std::string& label, const SensorSettings& sensor)
             return std::find(MESSAGE_CODES.begin(), MESSAGE_CODES.end(), value) != MESSAGE_CODES.end();
         }));
     if (label == JACK_POLARITY_LABEL)
-        return *SentByte(sensor, CC_FUNCTION, [](uint8_t v) { return v == FUNCTION_TIP_WIPER || v == FUNCTION_TIP_SUPPLY; }) ==
-                       FUNCTION_TIP_SUPPLY
-                   ? 1
-                   : 0;
+        return *SentByte(sensor, CC_FUNCTION,
+                         [](uint8_t v) { return v == FUNCTION_TIP_WIPER || v == FUNCTION_TIP_SUPPLY; }) ==
+                FUNCTION_TIP_SUPPLY
+            ? 1
+            : 0;
     ADD_FAILURE() << "no such field: " << label;
     return -1;
 }

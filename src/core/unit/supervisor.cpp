@@ -334,9 +334,9 @@ void Supervisor::ConnectTo(const std::vector<UnitInfo>& units, UnitChoice choice
                 if (ok) {
                     declinedUnits.clear();
                     choiceDeclined = false;
-                }
-                else if (choice.asked)
+                } else if (choice.asked) {
                     declinedUnits = UnitSetKey(units);  // not asked about again every second
+                }
                 EndConnectionAttempt(ok);
             };
         },
@@ -460,8 +460,9 @@ void Supervisor::RequestUpload()
              } catch (...) {
                  if (open)
                      throw;
-                 // Closed by a poll whose reply was lost (that poll's result runs first): the
-                 // unit stayed attached, and its reconnection sends what the window shows then.
+                 // No unit open: said as always, unless a poll whose reply was lost closed it
+                 // (that poll's result runs first). That unit stayed attached, and its
+                 // reconnection sends what the window shows then.
                  return [this, failure = std::current_exception()] {
                      if (!lostWithoutRestart)
                          ReportFailure(failure);
