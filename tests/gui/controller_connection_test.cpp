@@ -446,6 +446,35 @@ TEST_F(TwoUnitsTest, CancelIsNotAskedAgainUntilTheUnitsChangeAndTheChoiceIsRemem
     EXPECT_TRUE(PollTimerArmed());
 }
 
+// Closing the choice leaves no unit connected, but two are attached, and the status says so:
+// at start-up, and from Pedal > Choose unit... while none is connected.
+TEST_F(TwoUnitsTest, TheStatusAfterNoChoiceNamesTheUnitsAttached)
+{
+    ASSERT_EQ(Probe().Device(), nullptr);
+    EXPECT_EQ(StatusText(frame, 1), "2 controllers attached; none chosen");
+
+    const int third = vp::AddUnit(std::wstring(L"Spare pedal"));
+    vp::SetPedalPresent(third, false);
+    bool asked = false;
+    OnNextModalDialog([&asked](wxDialog* dialog) {
+        asked = true;
+        dialog->EndModal(wxID_CANCEL);
+    });
+    ASSERT_TRUE(RunEventLoopUntil([&] { return asked; }, EVENT_DEADLINE_MS));
+    EXPECT_EQ(StatusText(frame, 1), "3 controllers attached; none chosen");
+
+    frame->SetStatusText("", 1);
+    asked = false;
+    OnNextModalDialog([&asked](wxDialog* dialog) {
+        asked = true;
+        dialog->EndModal(wxID_CANCEL);
+    });
+    Probe().Command(wxEVT_MENU, ID_CHOOSE_UNIT);
+    ASSERT_TRUE(RunEventLoopUntil([&] { return asked; }, EVENT_DEADLINE_MS));
+    EXPECT_EQ(StatusText(frame, 1), "3 controllers attached; none chosen");
+    EXPECT_EQ(Probe().Device(), nullptr);
+}
+
 // Two units that cannot be opened (the usual case without the udev rule): one question,
 // not one a second.
 TEST_F(TwoUnitsTest, AChosenUnitThatCannotBeOpenedIsNotAskedAboutEverySecond)

@@ -179,6 +179,58 @@ TEST_F(EditHistoryTest, TheTitleLosesItsMarkBackAtThePresetsSlidersAndListsNever
     EXPECT_EQ(Title(), BASE + " - Live") << "a list change never marks the title";
 }
 
+// Right after a preset is loaded, a list's change is uploaded and leaves the title as it is,
+// and so do its undo and redo; a slider's step after it marks the title, and undoing that
+// step takes the mark back.
+TEST_F(EditHistoryTest, AListChangeAfterALoadIsSentWithoutMarkingTheTitle)
+{
+    const wxString live = wxString::FromUTF8(TestHome() + "/Live.mxs");
+    ASSERT_TRUE(Probe().SavePresetTo(live));
+    struct ListChange {
+        const char* name;
+        int listId;
+        int entry;
+        std::function<int(const vp::SensorConfig&)> received;
+        int expected;  // what the unit runs after the change's upload
+    };
+    const std::vector<ListChange> changes = {
+        {"MIDI Channel", ID_MIDI_CHANNEL, 4, [](const vp::SensorConfig& s) { return int{s.channel}; }, 4},
+        {"MIDI Message", ID_MIDI_MESSAGE, 2, [](const vp::SensorConfig& s) { return int{s.messageCode}; },
+         MESSAGE_CODES[2]},
+        {"MIDI CC", ID_MIDI_CC, 20, [](const vp::SensorConfig& s) { return int{s.controller}; }, 20},
+        // The unit's stored settings have the other wiring.
+        {"Jack Polarity", ID_JACK_POLARITY, 0, [](const vp::SensorConfig& s) { return int{s.polarity}; }, 0},
+    };
+    for (const ListChange& change : changes) {
+        SCOPED_TRACE(change.name);
+        frame->LoadPreset(live);
+        ASSERT_EQ(Title(), BASE + " - Live");
+        ASSERT_TRUE(RunEventLoopUntil([&] { return !Probe().EditBurstOpen(); }, EVENT_DEADLINE_MS));
+        SettleUploads();
+
+        Probe().PickListEntry(change.listId, change.entry);
+        EXPECT_EQ(Title(), BASE + " - Live") << "the list change marked the title";
+        ExpectOneUploadOfWhatIsShown();
+        EXPECT_EQ(change.received(vp::CurrentConfig(unit).sensors[0]), change.expected);
+        Undo();
+        EXPECT_EQ(Title(), BASE + " - Live");
+        Redo();
+        EXPECT_EQ(Title(), BASE + " - Live");
+
+        Probe().DragSlider(PARAM_BENDING, 77);
+        EXPECT_EQ(Title(), BASE + " - Live*");
+        ASSERT_TRUE(RunEventLoopUntil([&] { return !Probe().EditBurstOpen(); }, EVENT_DEADLINE_MS));
+        Undo();  // the slider: back at the preset's, the list's change stays
+        EXPECT_EQ(Title(), BASE + " - Live");
+        Undo();  // the list
+        EXPECT_EQ(Title(), BASE + " - Live");
+        Redo();
+        EXPECT_EQ(Title(), BASE + " - Live");
+        Redo();
+        EXPECT_EQ(Title(), BASE + " - Live*");
+    }
+}
+
 TEST_F(EditHistoryTest, ChangesAReconnectionReplacedComeBackWithOneUndoAndAreSent)
 {
     ASSERT_TRUE(Probe().SavePresetTo(wxString::FromUTF8(TestHome() + "/Live.mxs")));

@@ -74,6 +74,40 @@ TEST_F(LostReplyTest, AfterALostPollReplyTheWindowSendsWhatItShowsAgain)
     EXPECT_TRUE(Probe().MakePermanentButton()->IsEnabled()) << "the edit is still not stored";
 }
 
+// An edit's upload that comes while the unit is closed after a lost reply finds no unit; the
+// unit never left and the reconnection sends the edit, so there is no failure to tell of.
+TEST_F(LostReplyTest, AnEditsUploadDuringTheGapIsSentByTheReconnectionWithoutAnError)
+{
+    struct Case {
+        const char* name;
+        bool uploadAfterTheDisconnection;  // else pending when the poll goes out unanswered
+    };
+    for (const Case& c : {Case{"pending when the reply is lost", false}, Case{"after the disconnection", true}}) {
+        SCOPED_TRACE(c.name);
+        const int bending = c.uploadAfterTheDisconnection ? 71 : 61;
+        const std::size_t mark = Messages().size();
+        if (!c.uploadAfterTheDisconnection)
+            Probe().DragSlider(PARAM_BENDING, bending);  // its upload comes while the reply is awaited or after
+        vp::DropReplyAtExchange(unit, 1);
+        Probe().PollTimer().Stop();
+        Probe().PollTimer().Notify();
+        if (c.uploadAfterTheDisconnection) {
+            Probe().WaitForUnit();
+            ASSERT_EQ(Messages().back(), "Controller disconnected");
+            Probe().DragSlider(PARAM_BENDING, bending);
+            Probe().UploadTimer().Stop();
+            Probe().UploadTimer().Notify();
+            Probe().WaitForUnit();
+        }
+        WaitUntilReconnected();
+        EXPECT_EQ(MessagesFrom(mark),
+                  (std::vector<std::string>{"Controller disconnected", NAME + " connected",
+                                            NAME + " did not answer for a moment but stayed attached: the settings "
+                                                   "the window shows were sent to it again"}));
+        EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING], bending);
+    }
+}
+
 TEST_F(LostReplyTest, AReplugStillReadsTheStoredSettingsBackAndSendsNothing)
 {
     EditAndUpload(PARAM_BENDING, 60);
@@ -109,7 +143,7 @@ TEST_F(LostReplyTest, CalibrationEndedByALostReplyPutsTheUsersSettingsBack)
 
 // --- values outside their ranges ---------------------------------------------------------
 
-TEST_F(LostReplyTest, APresetWithAChannelOutsideItsRangeIsSaidAndSentAsItIs)
+TEST_F(LostReplyTest, APresetWithAChannelOutsideItsRangeIsSaidWithWhatIsSent)
 {
     const std::string path = TestHome() + "/Odd.mxs";
     PresetRecords records{DefaultPresetRecord(0)};
@@ -122,7 +156,7 @@ TEST_F(LostReplyTest, APresetWithAChannelOutsideItsRangeIsSaidAndSentAsItIs)
     frame->LoadPreset(path);
     EXPECT_EQ(MessagesFrom(mark), (std::vector<std::string>{"Preset Odd loaded",
                                                             "Preset Odd holds MIDI Channel 0, outside 1..16; sent "
-                                                            "as it is"}));
+                                                            "as 256"}));
     Probe().UploadTimer().Stop();
     Probe().UploadTimer().Notify();
     Probe().WaitForUnit();

@@ -190,6 +190,7 @@ void Supervisor::PickUnit(const std::vector<UnitInfo>& units, std::function<void
         [this, units, attached = std::move(attached), picked = std::move(picked)](std::optional<std::size_t> choice) {
             if (!choice) {
                 declinedUnits = attached;
+                ShowChoiceDeclined(units);
                 return picked(std::nullopt);
             }
             view.RememberUnit(UnitKey(units[*choice]));
@@ -233,8 +234,14 @@ void Supervisor::OfferChoice(const std::vector<UnitInfo>& units)
         return;
     }
     Ask(units, [this, units](std::optional<std::size_t> choice) {
-        if (!choice || shutDown)
+        if (shutDown)
             return;
+        if (!choice) {
+            // The unit in use, if any, stays; without one the status says what is attached.
+            if (!connected)
+                ShowChoiceDeclined(units);
+            return;
+        }
         view.RememberUnit(UnitKey(units[*choice]));
         released = false;
 
@@ -245,6 +252,15 @@ void Supervisor::OfferChoice(const std::vector<UnitInfo>& units)
         CloseUnit();
         ConnectTo(units, UnitChoice{*choice, true});
     });
+}
+
+void Supervisor::ShowChoiceDeclined(const std::vector<UnitInfo>& units)
+{
+    // Units are attached, the user chose none of them: "No controller detected" would be untrue.
+    choiceDeclined = true;
+    // TRANSLATORS: the status after the user closed the choice of unit without choosing; the
+    // number of units attached is always 2 or more.
+    view.ShowUnitStatus(FormatText(Translate("%d controllers attached; none chosen"), static_cast<int>(units.size())));
 }
 
 // --- connection ------------------------------------------------------------------------
@@ -310,10 +326,12 @@ void Supervisor::ConnectTo(const std::vector<UnitInfo>& units, UnitChoice choice
                 outcome.readBackError = claim.failure;
             return [this, outcome, units, choice] {
                 const bool ok = FinishConnection(outcome);
-                if (ok)
+                if (ok) {
                     declinedUnits.clear();
-                else if (choice.asked)
+                    choiceDeclined = false;
+                } else if (choice.asked) {
                     declinedUnits = UnitSetKey(units);  // not asked about again every second
+                }
                 EndConnectionAttempt(ok);
             };
         },
@@ -377,7 +395,7 @@ void Supervisor::EndConnectionAttempt(bool connectedNow)
     // A start without a unit says so once, after what its attempt said.
     if (std::exchange(startingUp, false) && !connected) {
         view.Log(Translate("Waiting for controller..."));
-        if (!openFailures.Active())
+        if (!openFailures.Active() && !choiceDeclined)
             view.ShowUnitStatus(Translate("No controller detected"));
     }
     // The timer is one-shot and re-armed only here and after each poll: a stopped timer
@@ -434,10 +452,24 @@ void Supervisor::CancelScheduledUpload() { timers.StopTimer(SupervisorTimer::Upl
 
 void Supervisor::RequestUpload()
 {
-    Post(UnitWorker::Kind::Upload, [snapshot = view.ValuesToSend()](UnitSession& session) -> UnitWorker::Continuation {
-        session.Upload(snapshot);
-        return nullptr;
-    });
+    Post(UnitWorker::Kind::Upload,
+         [this, snapshot = view.ValuesToSend()](UnitSession& session) -> UnitWorker::Continuation {
+             const bool open = session.IsOpen();
+             try {
+                 session.Upload(snapshot);
+                 return nullptr;
+             } catch (...) {
+                 if (open)
+                     throw;
+                 // No unit open: said as always, unless a poll whose reply was lost closed it
+                 // (that poll's result runs first). That unit stayed attached, and its
+                 // reconnection sends what the window shows then.
+                 return [this, failure = std::current_exception()] {
+                     if (!lostWithoutRestart)
+                         ReportFailure(failure);
+                 };
+             }
+         });
 }
 
 void Supervisor::RequestStore(StoreDone done)

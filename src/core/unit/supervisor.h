@@ -192,6 +192,8 @@ private:
     void Ask(const std::vector<UnitInfo>& units, SupervisorView::UnitAnswer answer);
     void PickUnit(const std::vector<UnitInfo>& units, std::function<void(std::optional<UnitChoice>)> picked);
     void OfferChoice(const std::vector<UnitInfo>& units);
+    // The status after the user closed the choice among `units` without choosing.
+    void ShowChoiceDeclined(const std::vector<UnitInfo>& units);
     void ConnectTo(const std::vector<UnitInfo>& units, UnitChoice choice);
     bool FinishConnection(const ConnectOutcome& outcome);
     void EndConnectionAttempt(bool connectedNow);
@@ -222,6 +224,7 @@ private:
     FailureStreak openFailures;              // a unit that refuses to open
     FailureStreak readBackFailures;          // a unit that opens but does not answer the read-back
     std::vector<std::string> declinedUnits;  // the attached set when the choice was cancelled or failed
+    bool choiceDeclined = false;             // the status says the user chose none of the units attached
     // The unit the window has open, held against brk-pedal; taken and released by the
     // worker's tasks only, around opening and closing the device.
     UnitLock unitLock;

@@ -134,14 +134,16 @@ void EditState::ShowBaseTitle()
     modified = false;
 }
 
-void EditState::ShowPresetName(const wxString& path)
+void EditState::ShowPresetName(const wxString& path) { ShowPresetName(path, values); }
+
+void EditState::ShowPresetName(const wxString& path, const SensorArray& fileValues)
 {
     // Replaces any modification mark.
     title.namesPreset = true;
     title.presetTitle = wxString(BASE_TITLE) + " - " + wxFileName(path).GetName();
-    title.presetValues = values;
-    setTitle(title.presetTitle);
-    modified = false;
+    title.presetValues = fileValues;
+    modified = !SameParameters(values, title.presetValues);
+    setTitle(modified ? title.presetTitle + MODIFIED_MARK : title.presetTitle);
     history.RetitleCurrent(title);
     shownTitle = title;
 }

@@ -55,9 +55,12 @@ public:
     // A step of the history is shown: the title is the one of that step, and its mark
     // follows whether the values are back at the preset's.
     void StepShown();
-    // The user changed the values: they are the window's own, and a title that names a
+    // The user moved a slider: the values are the window's own, and a title that names a
     // preset gets its modification mark.
     void Edited();
+    // The user picked a list entry: the values are the window's own, but the title keeps
+    // what it says (the mark follows the sliders only).
+    void ListEdited() { ownValues = true; }
     // The end of a burst: the next change starts a step of its own.
     void EndBurst() { history.EndBurst(); }
 
@@ -70,6 +73,10 @@ public:
     // The title names the preset at `path`; the values are the preset's, at the step shown
     // last, which keeps that title for undo and redo.
     void ShowPresetName(const wxString& path);
+    // The same for a preset whose file holds `fileValues`: where the window's sliders could
+    // not take what the file holds, the title has its mark from the start, and keeps it
+    // through undo and redo until the sliders hold the file's values.
+    void ShowPresetName(const wxString& path, const SensorArray& fileValues);
     bool TitleNamesPreset() const { return title.namesPreset; }
 
     // What the unit reported as stored: its last read-back or the verified make-permanent.

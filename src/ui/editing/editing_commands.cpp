@@ -79,10 +79,10 @@ void EditingCommands::FieldsChanged(const std::vector<FieldChange>& changes)
                          SensorControlId(ID_FIRST_SLIDER, change.sensor) + parameter);
         return;
     }
-    // A list changes no curve.
+    // A list changes no curve, and no slider: the title keeps what it says.
     effects.scheduleUpload();
     effects.offerMakePermanent();
-    edits.Edited();
+    edits.ListEdited();
     edits.RecordStep(wxGetTranslation(ListLabel(change.field)));
 }
 

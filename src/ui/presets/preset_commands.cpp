@@ -232,20 +232,34 @@ bool PresetCommands::Load(const wxString& path)
     }
 
     edits.TakeRecords(preset.records);
+    // What the file holds, before the sliders take the parameters within their range.
+    const SensorArray fileValues = edits.Values();
     page.ShowValues();
 
     frame.Freeze();
     valuesEdited();
     edits.RecordStep(wxString::Format(wxGetTranslation(LOAD_PRESET_STEP), wxFileName(path).GetName()));
     settings.RememberPreset(path);
-    wxLogMessage(_("Preset %s loaded"), wxFileName(path).GetName());
-    // Values no control offers are kept and sent as they are, but not in silence.
-    for (const SensorSettings& sensor : edits.Values())
-        if (const auto outside = FieldsOutOfRange(sensor); sensor.active && !outside.empty())
-            // TRANSLATORS: a preset's name and what it holds: "Preset Live holds MIDI Channel 300,
-            // outside 1..16; sent as it is".
-            wxLogMessage(_("Preset %s holds %s; sent as it is"), wxFileName(path).GetName(), OutOfRangeText(outside));
-    edits.ShowPresetName(path);
+    const wxString name = wxFileName(path).GetName();
+    wxLogMessage(_("Preset %s loaded"), name);
+    // Values no control offers are not taken in silence: each is said with what the unit
+    // gets instead, the window's clamped slider or the MIDI field's bytes on the wire.
+    for (int s = 0; s < SENSOR_COUNT; ++s) {
+        if (!fileValues[s].active)
+            continue;
+        for (const FieldOutOfRange& field : FieldsOutOfRange(fileValues[s], edits.Values()[s])) {
+            const wxString holds = OutOfRangeText({field});
+            if (field.parameter)
+                // TRANSLATORS: a preset's name, what it holds and the slider's value the unit gets:
+                // "Preset Live holds Bending 999, outside 0..254; shown and sent as 254".
+                wxLogMessage(_("Preset %s holds %s; shown and sent as %lld"), name, holds, field.sent);
+            else
+                // TRANSLATORS: a preset's name, what it holds and what the unit gets for it:
+                // "Preset Live holds MIDI Channel 300, outside 1..16; sent as 44".
+                wxLogMessage(_("Preset %s holds %s; sent as %lld"), name, holds, field.sent);
+        }
+    }
+    edits.ShowPresetName(path, fileValues);
     presetsAtHand.PresetNamed(path);
     frame.Thaw();
     return true;
