@@ -16,6 +16,8 @@
 #include "plot/xyplot.h"
 #include "ui/frame/main_frame.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 // The main window as the application opens it: constructed, shown, first curve drawn.

@@ -28,6 +28,8 @@
 #include "ui/frame/main_frame.h"
 #include "virtual_pedal.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace vp = virtual_pedal;

@@ -10,6 +10,8 @@
 #include "core/handoff/handoff_protocol.h"
 #include "core/util/utf8.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 void Check(bool condition)

@@ -7,6 +7,8 @@
 
 #include "core/presets/preset_json.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 void Check(bool condition)

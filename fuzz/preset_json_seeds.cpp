@@ -6,6 +6,8 @@
 
 #include "core/presets/preset_json.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 bool WriteFile(const std::string& path, const std::string& text)

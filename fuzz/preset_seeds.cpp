@@ -7,6 +7,8 @@
 #include "core/presets/preset_cipher.h"
 #include "core/presets/preset_format.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -20,6 +20,8 @@
 #include "core/curve/curve.h"
 #include "core/curve/tracking.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 void Check(bool condition)

@@ -5,6 +5,8 @@
 
 #include "virtual_bus.h"
 
+namespace midi_pedal {
+
 namespace virtual_pedal {
 
 namespace {
@@ -209,3 +211,5 @@ int OpenHandles(int unit)
 }
 
 }  // namespace virtual_pedal
+
+}  // namespace midi_pedal

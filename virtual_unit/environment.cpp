@@ -12,6 +12,8 @@
 
 #include "virtual_bus.h"
 
+namespace midi_pedal {
+
 namespace virtual_pedal {
 
 namespace {
@@ -340,3 +342,5 @@ void VirtualBus::ApplyControlLine(const std::string& line)
 }
 
 }  // namespace virtual_pedal
+
+}  // namespace midi_pedal

@@ -5,6 +5,8 @@
 
 #include "virtual_bus.h"
 
+namespace midi_pedal {
+
 using virtual_pedal::VirtualBus;
 
 namespace {
@@ -37,6 +39,10 @@ int Unsupported(hid_device* device)
 }
 
 }  // namespace
+
+}  // namespace midi_pedal
+
+using namespace midi_pedal;
 
 extern "C" {
 

@@ -1,6 +1,8 @@
 // The virtual pedal unit's answers to the program's commands.
 #include "pedal_model.h"
 
+namespace midi_pedal {
+
 namespace virtual_pedal {
 
 namespace {
@@ -202,3 +204,5 @@ Reply PedalModel::HandlePoll() const
 }
 
 }  // namespace virtual_pedal
+
+}  // namespace midi_pedal

@@ -7,6 +7,8 @@
 
 #include "virtual_pedal.h"
 
+namespace midi_pedal {
+
 namespace virtual_pedal {
 
 // The unit's behaviour for one command: keeps the current configuration, the
@@ -60,3 +62,5 @@ private:
 };
 
 }  // namespace virtual_pedal
+
+}  // namespace midi_pedal

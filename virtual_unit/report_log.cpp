@@ -4,6 +4,8 @@
 #include <chrono>
 #include <ctime>
 
+namespace midi_pedal {
+
 namespace virtual_pedal {
 
 ReportLog::~ReportLog()
@@ -52,3 +54,5 @@ std::string HexBytes(const unsigned char* data, std::size_t length)
 }
 
 }  // namespace virtual_pedal
+
+}  // namespace midi_pedal

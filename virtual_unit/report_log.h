@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+namespace midi_pedal {
+
 namespace virtual_pedal {
 
 // An append-only text file, flushed line by line; inactive without a path.
@@ -27,3 +29,5 @@ private:
 std::string HexBytes(const unsigned char* data, std::size_t length);
 
 }  // namespace virtual_pedal
+
+}  // namespace midi_pedal

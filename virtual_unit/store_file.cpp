@@ -15,6 +15,8 @@
 
 #include <sys/stat.h>
 
+namespace midi_pedal {
+
 namespace virtual_pedal {
 
 namespace {
@@ -120,3 +122,5 @@ bool SaveStoreFile(const std::string& path, const UnitConfig& config)
 }
 
 }  // namespace virtual_pedal
+
+}  // namespace midi_pedal

@@ -6,6 +6,8 @@
 
 #include "virtual_pedal.h"
 
+namespace midi_pedal {
+
 namespace virtual_pedal {
 
 // Reads a store file; false (and config untouched) when it is missing or unreadable.
@@ -16,3 +18,5 @@ bool LoadStoreFile(const std::string& path, UnitConfig& config);
 bool SaveStoreFile(const std::string& path, const UnitConfig& config);
 
 }  // namespace virtual_pedal
+
+}  // namespace midi_pedal

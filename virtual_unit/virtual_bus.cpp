@@ -11,6 +11,8 @@
 #include "core/unit/usb_ids.h"
 #include "store_file.h"
 
+namespace midi_pedal {
+
 namespace virtual_pedal {
 
 namespace {
@@ -586,3 +588,5 @@ void VirtualBus::SetGlobalError(const std::wstring& text)
 }
 
 }  // namespace virtual_pedal
+
+}  // namespace midi_pedal

@@ -18,6 +18,8 @@
 #include "report_log.h"
 #include "virtual_pedal.h"
 
+namespace midi_pedal {
+
 namespace virtual_pedal {
 
 using Clock = std::chrono::steady_clock;
@@ -80,16 +82,20 @@ void FreeInfoList(hid_device_info* list);
 
 }  // namespace virtual_pedal
 
+}  // namespace midi_pedal
+
 // The handle hidapi's callers hold; opaque to them.
 struct hid_device_ {
     uint64_t unitId = 0;
     int generation = 0;
     bool blocking = true;
-    std::deque<virtual_pedal::PendingReply> replies;
+    std::deque<midi_pedal::virtual_pedal::PendingReply> replies;
     std::optional<std::wstring> lastError;  // as hidapi records it; none means "Success"
     std::wstring shownError;                // keeps the text hid_error returned alive
     hid_device_info* info = nullptr;
 };
+
+namespace midi_pedal {
 
 namespace virtual_pedal {
 
@@ -180,3 +186,5 @@ private:
 };
 
 }  // namespace virtual_pedal
+
+}  // namespace midi_pedal

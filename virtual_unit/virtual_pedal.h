@@ -19,6 +19,8 @@
 #define VIRTUAL_PEDAL_API
 #endif
 
+namespace midi_pedal {
+
 namespace virtual_pedal {
 
 // Sensor inputs the unit has room for (the poll reply carries four readings).
@@ -186,3 +188,5 @@ VIRTUAL_PEDAL_API void ClearHistory(int unit);
 VIRTUAL_PEDAL_API int OpenHandles(int unit);
 
 }  // namespace virtual_pedal
+
+}  // namespace midi_pedal

@@ -12,6 +12,8 @@
 
 #include "core/handoff/handoff_socket.h"
 
+namespace midi_pedal {
+
 namespace {
 
 // Accepted per wake-up: more would only end the oldest at once.
@@ -189,3 +191,5 @@ std::unique_ptr<HandoffService> ServeHandoffs(const std::string& socketPath, Han
         return nullptr;
     return std::make_unique<SocketHandoffService>(socketPath, listenFd, std::move(answer));
 }
+
+}  // namespace midi_pedal

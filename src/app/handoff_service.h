@@ -9,6 +9,8 @@
 
 #include "core/handoff/handoff_protocol.h"
 
+namespace midi_pedal {
+
 // A peer gets this long to send its request; second starts send at once.
 constexpr int HANDOFF_CONNECTION_TIMEOUT_MS = 2000;
 // Connections served at once; a further one ends the oldest, so that a crowd of silent
@@ -31,3 +33,5 @@ public:
 
 // Serves requests at `socketPath` (see ListenForHandoffs); none when no socket can be made.
 std::unique_ptr<HandoffService> ServeHandoffs(const std::string& socketPath, HandoffAnswer answer);
+
+}  // namespace midi_pedal

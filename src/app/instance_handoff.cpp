@@ -23,6 +23,8 @@
 #include "ui/gtk/gtk_platform.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr const char* INSTANCE_NAME_FORMAT = "BRKMidiPedalCtrl-%s";
@@ -228,3 +230,5 @@ bool MidiApp::BecomeRunningInstance()
         instanceLock.Release();
     return true;
 }
+
+}  // namespace midi_pedal

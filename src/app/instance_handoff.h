@@ -14,10 +14,13 @@
 
 #include "core/handoff/handoff_protocol.h"
 
-class HandoffService;
-class ModalDialogWatch;
 class wxTopLevelWindow;
 class wxWindow;
+
+namespace midi_pedal {
+
+class HandoffService;
+class ModalDialogWatch;
 
 // How the running window comes to the front, with the activation token the second start
 // passed on (empty when it had none): the toolkit's Raise() after handing the token to GTK, or
@@ -101,3 +104,5 @@ wxString TooLongForHandoffText(const wxString& path);
 // is at that path.
 std::unique_ptr<HandoffServer> OfferHandoffService(const wxString& servicePath,
                                                    RaiseWindow raise = RaiseWithToolkit);
+
+}  // namespace midi_pedal

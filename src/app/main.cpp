@@ -5,6 +5,8 @@
 #include "core/handoff/activation_token.h"
 #include "app/midi_app.h"
 
+using namespace midi_pedal;
+
 wxIMPLEMENT_APP_NO_MAIN(MidiApp);
 
 int main(int argc, char** argv)

@@ -15,6 +15,8 @@
 #include "core/util/translation.h"
 #include "core/util/utf8.h"
 
+namespace midi_pedal {
+
 namespace {
 
 std::vector<std::string>& RawArguments()
@@ -187,3 +189,5 @@ void MidiApp::LogStartupNotices()
         wxLogMessage("%s", notice);
     startupNotices.clear();
 }
+
+}  // namespace midi_pedal

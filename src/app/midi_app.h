@@ -9,6 +9,8 @@
 
 #include "core/util/lock_file.h"
 
+namespace midi_pedal {
+
 class HandoffServer;
 
 class MidiApp final : public wxApp {
@@ -41,7 +43,11 @@ private:
     std::vector<wxString> startupNotices;
 };
 
-wxDECLARE_APP(MidiApp);
+}  // namespace midi_pedal
+
+wxDECLARE_APP(midi_pedal::MidiApp);
+
+namespace midi_pedal {
 
 // The status of a start that ended before it showed a window: 0 when it did what it was
 // asked (the usage on --help, the path handed to the running instance), non-zero when not.
@@ -55,3 +61,5 @@ void KeepRawArguments(int argc, char** argv);
 // The arguments (after the program's name) that are no valid UTF-8, shown with their
 // stray bytes as "\xFF": those the toolkit cannot convert and leaves out.
 std::vector<std::string> ArgumentsNotUtf8(const std::vector<std::string>& arguments);
+
+}  // namespace midi_pedal

@@ -17,6 +17,8 @@
 #include "core/presets/set_list.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 namespace {
 
 NamedCurveShape ShapeNamed(const std::string& key)
@@ -179,3 +181,5 @@ ExitStatus RunSetListStep(const UnitSelector& selector, SetListStep step, bool p
     }
     return ExitStatus::Success;
 }
+
+}  // namespace midi_pedal

@@ -5,6 +5,8 @@
 #include "cli/subcommands.h"
 #include "cli/unit_access.h"
 
+namespace midi_pedal {
+
 ExitStatus RunBackup(const UnitSelector& selector, const std::string& file)
 {
     PresetRecords records{};
@@ -16,3 +18,5 @@ ExitStatus RunBackup(const UnitSelector& selector, const std::string& file)
     WritePresetFile(file, records);
     return ExitStatus::Success;
 }
+
+}  // namespace midi_pedal

@@ -7,6 +7,8 @@
 
 #include "cli/exit_status.h"
 
+namespace midi_pedal {
+
 class CommandFailure final : public std::runtime_error {
 public:
     CommandFailure(ExitStatus status, const std::string& message) : std::runtime_error(message), status(status) {}
@@ -16,3 +18,5 @@ public:
 private:
     ExitStatus status;
 };
+
+}  // namespace midi_pedal

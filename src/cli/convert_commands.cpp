@@ -9,6 +9,8 @@
 #include "core/presets/preset_json.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 ExitStatus RunExport(const std::string& file)
 {
     const PresetRecords records = ReadPresetFile(file);
@@ -26,3 +28,5 @@ ExitStatus RunImport(const std::string& file, const std::string& output)
     WritePresetFile(output, ReadJsonPresetFile(file));
     return ExitStatus::Success;
 }
+
+}  // namespace midi_pedal

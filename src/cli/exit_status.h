@@ -1,6 +1,8 @@
 #pragma once
 // brk-pedal's exit statuses, which scripts and hooks act on (listed in brk-pedal(1)).
 
+namespace midi_pedal {
+
 enum class ExitStatus : int {
     Success = 0,
     Failure = 1,        // talking to the unit or reading or writing a file failed
@@ -14,3 +16,5 @@ inline int ExitCode(ExitStatus status)
 {
     return static_cast<int>(status);
 }
+
+}  // namespace midi_pedal

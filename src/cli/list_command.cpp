@@ -8,6 +8,8 @@
 #include "core/unit/unit_session.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 ExitStatus RunList(bool json)
 {
     const std::vector<UnitDescription> units = UnitSession::Describe();
@@ -33,3 +35,5 @@ ExitStatus RunList(bool json)
     }
     return ExitStatus::Success;
 }
+
+}  // namespace midi_pedal

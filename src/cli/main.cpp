@@ -12,6 +12,8 @@
 #include "core/curve/curve_shapes.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr const char* PROGRAM = "brk-pedal";
@@ -42,6 +44,10 @@ void TranslateHelp(CLI::App& app)
 }
 
 }  // namespace
+
+}  // namespace midi_pedal
+
+using namespace midi_pedal;
 
 int main(int argc, char** argv)
 {

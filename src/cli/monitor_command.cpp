@@ -15,6 +15,8 @@
 #include "core/unit/commands.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 namespace {
 
 // The window polls this often while a unit is connected.
@@ -103,3 +105,5 @@ ExitStatus RunMonitor(const UnitSelector& selector, std::optional<int> count)
     }
     return ExitStatus::Success;
 }
+
+}  // namespace midi_pedal

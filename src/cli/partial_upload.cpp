@@ -7,6 +7,8 @@
 #include "core/unit/commands.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 namespace {
 
 enum class Part { start, curve, filters, midiSettings, parameters };
@@ -101,3 +103,5 @@ std::string PartlyAppliedLine(const std::string& unitName, const SensorArray& se
                                 "--stored sends it its stored settings again"),
                       unitName.c_str(), groups.c_str());
 }
+
+}  // namespace midi_pedal

@@ -7,6 +7,8 @@
 #include "core/unit/sensor_settings.h"
 #include "core/unit/unit_session.h"
 
+namespace midi_pedal {
+
 // Whether the upload got further than the start of the configuration, which changes nothing
 // the unit runs: then the unit runs part of what was sent.
 bool UploadChangedTheUnit(const UnitSession::UploadProgress& progress);
@@ -17,3 +19,5 @@ bool UploadChangedTheUnit(const UnitSession::UploadProgress& progress);
 // were (the last one written may or may not have taken), as before when none was.
 std::string PartlyAppliedLine(const std::string& unitName, const SensorArray& sent,
                               const UnitSession::UploadProgress& progress);
+
+}  // namespace midi_pedal

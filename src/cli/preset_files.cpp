@@ -16,6 +16,8 @@
 #include "core/presets/preset_json.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 namespace {
 
 [[noreturn]] void FailWith(const std::string& message) { throw CommandFailure(ExitStatus::Failure, message); }
@@ -135,3 +137,5 @@ PresetRecords RecordsFromSettings(const SensorArray& settings)
         records[static_cast<std::size_t>(s)] = RecordFromSettings(settings[static_cast<std::size_t>(s)]);
     return records;
 }
+
+}  // namespace midi_pedal

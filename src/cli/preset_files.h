@@ -9,6 +9,8 @@
 #include "core/presets/preset_format.h"
 #include "core/presets/preset_library.h"  // IsJsonPresetName
 
+namespace midi_pedal {
+
 // The records of a .mxs file, or of a JSON preset when the name ends in ".json".
 PresetRecords ReadPresetFile(const std::string& path);
 
@@ -33,3 +35,5 @@ SensorArray SettingsForUpload(const PresetRecords& records);
 
 // The stored fields of settings read back from the unit, as preset records.
 PresetRecords RecordsFromSettings(const SensorArray& settings);
+
+}  // namespace midi_pedal

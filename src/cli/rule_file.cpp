@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr mode_t RULE_MODE = 0644;
@@ -93,3 +95,5 @@ bool WriteRuleFile(const std::string& folder, const std::string& name, const std
     fsync(directory.Get());  // the rename itself on the disk
     return true;
 }
+
+}  // namespace midi_pedal

@@ -5,8 +5,12 @@
 
 #include <string>
 
+namespace midi_pedal {
+
 // Replaces `folder`/`name` with `text` (mode 0644): a temporary file beside it, flushed to
 // the disk and renamed over it; a symbolic link in its place is replaced, not followed.
 // False with `error` set when the folder is not a folder that only this user may write
 // to, or when writing fails; nothing is left behind then.
 bool WriteRuleFile(const std::string& folder, const std::string& name, const std::string& text, std::string& error);
+
+}  // namespace midi_pedal

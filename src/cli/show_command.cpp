@@ -10,6 +10,8 @@
 #include "core/presets/preset_json.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 ExitStatus RunShow(const UnitSelector& selector, bool json)
 {
     HeldUnit unit(selector);
@@ -30,3 +32,5 @@ ExitStatus RunShow(const UnitSelector& selector, bool json)
             std::cout << text.label << " " << text.value << "\n";
     return ExitStatus::Success;
 }
+
+}  // namespace midi_pedal

@@ -8,6 +8,8 @@
 #include "cli/exit_status.h"
 #include "core/presets/set_list.h"
 
+namespace midi_pedal {
+
 // --unit SERIAL|PATH, for the subcommands that talk to one unit.
 using UnitSelector = std::optional<std::string>;
 
@@ -28,3 +30,5 @@ ExitStatus RunExport(const std::string& file);
 ExitStatus RunImport(const std::string& file, const std::string& output);
 // install: installs the rule through pkexec and the helper instead of printing it.
 ExitStatus RunUdevRule(bool install);
+
+}  // namespace midi_pedal

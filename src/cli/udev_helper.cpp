@@ -21,6 +21,8 @@
 #include "core/unit/access_helper.h"
 #include "core/util/run_program.h"
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr const char* PROGRAM = "brk-midi-pedal-udev-helper";
@@ -55,6 +57,10 @@ bool RunUdevadm(const std::vector<std::string>& arguments)
 }
 
 }  // namespace
+
+}  // namespace midi_pedal
+
+using namespace midi_pedal;
 
 int main(int argc, char** argv)
 {

@@ -9,6 +9,8 @@
 #include "core/unit/access_helper.h"
 #include "core/util/run_program.h"
 
+namespace midi_pedal {
+
 ExitStatus RunUdevRule(bool install)
 {
     if (!install) {
@@ -25,3 +27,5 @@ ExitStatus RunUdevRule(bool install)
     std::cout << AccessOutcomeLine(outcome, status, {}) << "\n";
     return ExitStatus::Success;
 }
+
+}  // namespace midi_pedal

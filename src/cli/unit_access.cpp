@@ -7,6 +7,8 @@
 #include "core/unit/error.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 namespace {
 
 // Set in the read-back's copy before reading: the unit's reply is a byte, so a field that
@@ -109,3 +111,5 @@ SensorArray HeldUnit::ReadStored()
                                             UnitName(info).c_str()));
     return stored;
 }
+
+}  // namespace midi_pedal

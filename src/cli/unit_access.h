@@ -12,6 +12,8 @@
 #include "core/unit/unit_lock.h"
 #include "core/unit/unit_session.h"
 
+namespace midi_pedal {
+
 // The unit named by `selector` (a serial number or a path, as `list` shows them), or the
 // only one attached when there is no selector. None attached, or none matching: NoUnit.
 // Several and no selector: Usage, with the list.
@@ -43,3 +45,5 @@ private:
     UnitLock lock;  // taken before the device is opened, released after it is closed
     UnitSession session;
 };
+
+}  // namespace midi_pedal

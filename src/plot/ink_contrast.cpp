@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace midi_pedal {
+
 namespace {
 
 // An sRGB byte as linear light.
@@ -34,3 +36,5 @@ InkRgb ReadableInk(const InkRgb& preferred, const InkRgb& ground, double minimum
     const InkRgb white{255, 255, 255};
     return ContrastRatio(black, ground) >= ContrastRatio(white, ground) ? black : white;
 }
+
+}  // namespace midi_pedal

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace midi_pedal {
+
 // A colour as red, green and blue bytes in sRGB.
 struct InkRgb {
     uint8_t red = 0;
@@ -28,3 +30,5 @@ double ContrastRatio(const InkRgb& a, const InkRgb& b);
 // `preferred` (the theme's text colour) where it reaches `minimum` against `ground`; otherwise
 // black or white, whichever contrasts more with the ground (one of them always reaches 4.5).
 InkRgb ReadableInk(const InkRgb& preferred, const InkRgb& ground, double minimum = READABLE_CONTRAST);
+
+}  // namespace midi_pedal

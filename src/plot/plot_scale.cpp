@@ -4,6 +4,8 @@
 #include <cmath>
 #include <tuple>
 
+namespace midi_pedal {
+
 namespace {
 
 // Bound on the automatic step search: from the smallest float to infinity is
@@ -235,3 +237,5 @@ bool FitRange(float lo, float hi, bool log, float step, int pixels, int minSpaci
     max = std::ceil(hi / s) * s;
     return true;
 }
+
+}  // namespace midi_pedal

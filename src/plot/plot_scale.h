@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+namespace midi_pedal {
+
 // Largest float; the plot's "no range yet" sentinels are +/- this value.
 constexpr float PLOT_FLOAT_MAX = std::numeric_limits<float>::max();
 
@@ -105,3 +107,5 @@ struct PlotMapping {
 
 bool operator==(const PlotMapping& a, const PlotMapping& b);
 inline bool operator!=(const PlotMapping& a, const PlotMapping& b) { return !(a == b); }
+
+}  // namespace midi_pedal

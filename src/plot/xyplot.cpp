@@ -6,6 +6,8 @@
 #include <wx/dcmemory.h>
 #include <wx/gdicmn.h>
 
+namespace midi_pedal {
+
 wxIMPLEMENT_ABSTRACT_CLASS(XYPlot, wxWindow);
 
 wxBEGIN_EVENT_TABLE(XYPlot, wxWindow)
@@ -218,5 +220,7 @@ bool XYPlot::FromPixel(const wxPoint& point, float& x, float& y) const
 
 float XYPlot::TickStep(float range, float step, int pixels, int minSpacing)
 {
-    return ::TickStep(range, step, pixels, minSpacing);
+    return midi_pedal::TickStep(range, step, pixels, minSpacing);
 }
+
+}  // namespace midi_pedal

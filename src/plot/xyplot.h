@@ -14,6 +14,8 @@
 #include "plot/plot_scale.h"
 #include "plot/xyplot_track_event.h"
 
+namespace midi_pedal {
+
 // Flags of XYPlot::PlotSeries.
 enum : int {
     PLOT_REFRESH = 0x1,
@@ -178,3 +180,5 @@ private:
     wxDECLARE_ABSTRACT_CLASS(XYPlot);
     wxDECLARE_EVENT_TABLE();
 };
+
+}  // namespace midi_pedal

@@ -14,6 +14,8 @@
 
 #include "plot/ink_contrast.h"
 
+namespace midi_pedal {
+
 namespace {
 
 // Marked for the catalogs (the same marker as wxTRANSLATE) and translated where drawn.
@@ -383,3 +385,5 @@ void XYPlot::OnSize(wxSizeEvent&)
     ClearMarker(0);
     Refresh(false);
 }
+
+}  // namespace midi_pedal

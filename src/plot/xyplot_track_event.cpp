@@ -1,5 +1,7 @@
 #include "plot/xyplot_track_event.h"
 
+namespace midi_pedal {
+
 wxDEFINE_EVENT(EVT_XYPLOT_TRACK, XYPlotTrackEvent);
 
 // Registered with base wxEvent; the factory builds a null-typed event with id 0.
@@ -11,3 +13,5 @@ wxEvent* XYPlotTrackEvent::Clone() const
 {
     return new XYPlotTrackEvent(*this);
 }
+
+}  // namespace midi_pedal

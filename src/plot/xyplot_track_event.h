@@ -5,6 +5,8 @@
 
 #include <wx/event.h>
 
+namespace midi_pedal {
+
 // Where the mouse lies on each series of the plot: for every series the sample at
 // or left of the mouse's x and the fraction of the way to the next sample.
 class XYPlotTrackEvent final : public wxNotifyEvent {
@@ -28,3 +30,5 @@ private:
 };
 
 wxDECLARE_EVENT(EVT_XYPLOT_TRACK, XYPlotTrackEvent);
+
+}  // namespace midi_pedal

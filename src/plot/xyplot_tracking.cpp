@@ -1,6 +1,8 @@
 // XYPlot's mouse tracking: where the mouse lies on each series, sent as an XYPlotTrackEvent.
 #include "plot/xyplot.h"
 
+namespace midi_pedal {
+
 void XYPlot::OnMouseMove(wxMouseEvent& event)
 {
     XYPlotTrackEvent track(EVT_XYPLOT_TRACK, GetId());
@@ -43,3 +45,5 @@ void XYPlot::OnMouseLeave(wxMouseEvent&)
     track.SetEventObject(this);
     GetEventHandler()->ProcessEvent(track);
 }
+
+}  // namespace midi_pedal

@@ -8,6 +8,8 @@
 #include "core/presets/preset_json.h"
 #include "core/presets/set_list.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

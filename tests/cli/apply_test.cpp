@@ -6,6 +6,8 @@
 #include "core/presets/preset_cipher.h"
 #include "core/presets/preset_json.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 constexpr const char* MAKE_PERMANENT_REPORT = "00 0B B0 53 01 00 00 00 00";

@@ -2,6 +2,8 @@
 // udev rule it prints.
 #include "cli/pedal_process.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using CommandLineTest = PedalTest;

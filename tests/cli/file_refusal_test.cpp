@@ -15,6 +15,8 @@
 #include "core/presets/preset_json.h"
 #include "support/file_size_limit.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -6,6 +6,8 @@
 #include "cli/pedal_process.h"
 #include "core/unit/unit_lock.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using MonitorTest = PedalTest;

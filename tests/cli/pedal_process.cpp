@@ -21,6 +21,8 @@
 #include "core/presets/preset_cipher.h"
 #include "core/util/runtime_dir.h"
 
+using namespace midi_pedal;
+
 extern char** environ;
 
 namespace {

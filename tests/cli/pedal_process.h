@@ -10,6 +10,8 @@
 
 #include "core/presets/preset_format.h"
 
+using namespace midi_pedal;
+
 // The outcome of one finished run.
 struct PedalRun {
     int exitCode = -1;  // 128+n after signal n

@@ -7,6 +7,8 @@
 #include "cli/pedal_process.h"
 #include "core/presets/preset_json.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using ConversionTest = PedalTest;

@@ -7,6 +7,8 @@
 #include "cli/pedal_process.h"
 #include "core/presets/set_list.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -11,6 +11,8 @@
 #include "support/test_languages.h"
 #include "core/util/translation.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 class TranslatedOutputTest : public PedalTest, public ::testing::WithParamInterface<TestLanguage> {

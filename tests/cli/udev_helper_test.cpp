@@ -16,6 +16,8 @@
 #include "support/access_stubs.h"
 #include "support/spawn.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -5,6 +5,8 @@
 #include "core/unit/unit_description.h"
 #include "core/unit/usb_ids.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 class TwoUnitsTest : public PedalTest {

@@ -20,6 +20,8 @@
 #include "support/spawn.h"
 #include "virtual_pedal.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 const UnitInfo FIRST_UNIT{"/dev/virtual-pedal/hidraw0", "Brannick MIDI Pedal", "VP1000"};

@@ -4,6 +4,8 @@
 
 #include "core/unit/usb_ids.h"
 
+using namespace midi_pedal;
+
 int main()
 {
     std::printf("%04x %04x\n", static_cast<unsigned>(CONTROLLER_VENDOR_ID),

@@ -8,6 +8,8 @@
 #include "ui/frame/app_icons.h"
 #include "ui/frame/main_frame.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 wxImage ImageOf(const wxIcon& icon)

@@ -14,6 +14,8 @@
 #include "harness/gui_harness.h"
 #include "ui/frame/main_frame.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -11,6 +11,8 @@
 #include "core/presets/preset_cipher.h"
 #include "core/presets/preset_format.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 constexpr int START_TIMEOUT_MS = 10000;

@@ -23,6 +23,8 @@
 #include "support/file_size_limit.h"
 #include "ui/settings/config_store.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

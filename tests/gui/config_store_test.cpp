@@ -17,6 +17,8 @@
 #include "harness/gui_harness.h"
 #include "ui/settings/settings.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -8,6 +8,8 @@
 #include "controller_fixture.h"
 #include "ui/sensor_page/control_help.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 constexpr int LIST_IDS[] = {ID_MIDI_CHANNEL, ID_MIDI_MESSAGE, ID_MIDI_CC, ID_JACK_POLARITY};

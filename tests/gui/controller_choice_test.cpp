@@ -7,6 +7,8 @@
 
 #include "controller_fixture.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 const std::string NO_UNIT_ERROR = "Error communicating with controller: No controllers found";

@@ -14,6 +14,8 @@
 #include "ui/unit/unit_choice.h"
 #include "core/unit/supervision_timing.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 const std::string NAME = "Brannick MIDI Pedal";

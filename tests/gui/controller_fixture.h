@@ -10,6 +10,8 @@
 #include "harness/gui_harness.h"
 #include "virtual_pedal.h"
 
+using namespace midi_pedal;
+
 namespace vp = virtual_pedal;
 
 // Parameters, channel index, controller, extra setting, message code and polarity a

@@ -8,6 +8,8 @@
 #include "support/report_log_times.h"
 #include "core/unit/supervision_timing.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 const std::string NAME = "Brannick MIDI Pedal";

@@ -8,6 +8,8 @@
 #include "harness/frame_probe.h"
 #include "harness/gui_harness.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using CurveUpdateTest = MainFrameTest;

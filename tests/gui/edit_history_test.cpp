@@ -14,6 +14,8 @@
 #include "ui/editing/edit_history.h"
 #include "core/unit/supervision_timing.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 const std::string BASE = "Brannick MIDI Pedal Controller";

@@ -9,6 +9,8 @@
 #include "core/curve/curve.h"
 #include "ui/editing/edit_state.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 SensorSettings Derived(SensorSettings record)

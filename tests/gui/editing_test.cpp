@@ -14,6 +14,8 @@
 #include "core/unit/supervision_timing.h"
 #include "virtual_pedal.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

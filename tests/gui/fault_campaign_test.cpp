@@ -22,6 +22,8 @@
 #include "ui/frame/frame_tables.h"
 #include "ui/unit/unit_log_lines.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 const std::string NAME = "Brannick MIDI Pedal";

@@ -17,6 +17,8 @@
 #include "app/handoff_service.h"
 #include "harness/gui_harness.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 // A second start's request, sent whole before the service's loop runs at all.

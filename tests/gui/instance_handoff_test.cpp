@@ -43,6 +43,8 @@
 #include "core/util/lock_file.h"
 #include "core/util/runtime_dir.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -19,6 +19,8 @@
 #include "ui/frame/main_frame.h"
 #include "ui/settings/settings.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,8 @@
 #include "core/presets/preset_cipher.h"
 #include "core/presets/preset_format.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 const std::string NAME = "Brannick MIDI Pedal";

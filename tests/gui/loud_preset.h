@@ -10,6 +10,8 @@
 #include "core/presets/preset_cipher.h"
 #include "core/presets/preset_format.h"
 
+using namespace midi_pedal;
+
 // The first sensor's Bending in the preset; the factory's is another.
 constexpr int LOUD_BENDING = 200;
 

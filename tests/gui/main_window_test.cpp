@@ -9,6 +9,8 @@
 #include "harness/gui_harness.h"
 #include "ui/frame/frame_tables.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using WindowTest = MainFrameTest;

@@ -10,6 +10,8 @@
 #include "controller_fixture.h"
 #include "ui/frame/ids.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 class NumberFieldsTest : public ControllerTest {

@@ -22,6 +22,8 @@
 #include "ui/dialogs/unit_information_dialog.h"
 #include "ui/unit/unit_log_lines.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 const std::string NAME = "Brannick MIDI Pedal";

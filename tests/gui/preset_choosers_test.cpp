@@ -18,6 +18,8 @@
 #include "core/presets/preset_cipher.h"
 #include "core/presets/preset_format.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

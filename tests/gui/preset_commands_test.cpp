@@ -19,6 +19,8 @@
 #include "core/presets/preset_format.h"
 #include "virtual_pedal.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -15,6 +15,8 @@
 #include "core/unit/commands.h"
 #include "core/unit/setting_names.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 const std::string BASE = "Brannick MIDI Pedal Controller";

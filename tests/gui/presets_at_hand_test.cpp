@@ -20,6 +20,8 @@
 #include "ui/presets/recent_presets.h"
 #include "ui/settings/settings.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

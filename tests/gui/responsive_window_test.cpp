@@ -7,6 +7,8 @@
 #include "controller_fixture.h"
 #include "core/unit/supervision_timing.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -13,6 +13,8 @@
 #include "core/curve/curve.h"
 #include "ui/frame/ids.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 class SingleWriterTest : public ControllerTest {

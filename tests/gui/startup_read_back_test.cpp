@@ -17,6 +17,8 @@
 #include "screen/x_geometry.h"
 #include "ui/frame/frame_tables.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -27,6 +27,8 @@
 #include "core/unit/supervision_timing.h"
 #include "ui/settings/settings.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using std::chrono::milliseconds;

@@ -18,6 +18,8 @@
 #include "ui/settings/translations.h"
 #include "core/util/translation.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 class TranslatedWindowTest : public ControllerTest, public ::testing::WithParamInterface<TestLanguage> {

@@ -10,6 +10,8 @@
 #include "controller_fixture.h"
 #include "core/unit/supervision_timing.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 const std::string NAME = "Brannick MIDI Pedal";

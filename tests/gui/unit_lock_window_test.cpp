@@ -17,6 +17,8 @@
 #include "controller_fixture.h"
 #include "core/util/runtime_dir.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 const std::string NAME = "Brannick MIDI Pedal";
@@ -27,7 +29,7 @@ protected:
 
     std::string LockDirectory() const
     {
-        const ::LockDirectory place = UserLockDirectory();
+        const midi_pedal::LockDirectory place = UserLockDirectory();
         EXPECT_TRUE(place.directory) << place.problem;
         return place.directory.value_or("");
     }

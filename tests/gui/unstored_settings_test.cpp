@@ -24,6 +24,8 @@
 #include "ui/settings/settings.h"
 #include "ui/dialogs/unstored_settings_dialog.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 constexpr int STORED_STATUS_FIELD = 2;

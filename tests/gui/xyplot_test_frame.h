@@ -22,6 +22,8 @@
 #include "harness/gui_harness.h"
 #include "plot/xyplot.h"
 
+using namespace midi_pedal;
+
 namespace xyplot_test {
 
 inline bool IsBlack(const wxImage& image, int x, int y)

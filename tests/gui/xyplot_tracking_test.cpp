@@ -7,6 +7,8 @@
 
 #include "gui/xyplot_test_frame.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using namespace xyplot_test;

@@ -23,6 +23,10 @@
 #include "ui/sensor_page/sensor_page.h"
 #include "ui/settings/settings.h"
 
+using namespace midi_pedal;
+
+namespace midi_pedal {
+
 struct MainFrameProbe {
     explicit MainFrameProbe(MidiMainFrame* frame) : frame(frame) {}
 
@@ -31,7 +35,7 @@ struct MainFrameProbe {
     EditState& Edits() const { return *frame->edits; }
     UnitSupervisor& Supervisor() const { return *frame->supervisor; }
     // The supervision's state machine under the window's adapter.
-    ::Supervisor& Core() const { return *Supervisor().supervisor; }
+    midi_pedal::Supervisor& Core() const { return *Supervisor().supervisor; }
     // The unit's open device, once the requests made so far have been served.
     hid_device* Device() const
     {
@@ -175,3 +179,5 @@ struct MainFrameProbe {
 
     MidiMainFrame* frame;
 };
+
+}  // namespace midi_pedal

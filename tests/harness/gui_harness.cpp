@@ -36,6 +36,8 @@
 #include "ui/frame/main_frame.h"
 #include "virtual_pedal.h"
 
+using namespace midi_pedal;
+
 extern char** environ;
 
 // GTK's own constants; the function is looked up in the GTK library that the toolkit loaded.

@@ -13,7 +13,13 @@
 #include <wx/modalhook.h>
 #include <wx/string.h>
 
+namespace midi_pedal {
+
 class MidiMainFrame;
+
+}  // namespace midi_pedal
+
+using namespace midi_pedal;
 
 // Runs the toolkit's event loop for `ms` milliseconds, so that real timers fire.
 void RunEventLoopFor(int ms);

@@ -19,6 +19,8 @@
 #include "ui/settings/settings.h"
 #include "ui/dialogs/calibration_dialog.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 constexpr int TRAVEL_LOW = 14;

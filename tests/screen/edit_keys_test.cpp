@@ -6,6 +6,8 @@
 #include "screen/real_input.h"
 #include "ui/editing/edit_history.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 // Counts the firings of the timer that ends a burst (each then handled by the window as ever).

@@ -16,6 +16,8 @@
 #include "harness/gui_harness.h"
 #include "ui/frame/frame_tables.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 class KeyboardTest : public MainFrameTest, protected RealInput {

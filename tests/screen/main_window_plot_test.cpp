@@ -5,6 +5,8 @@
 #include "gui/xyplot_test_frame.h"
 #include "harness/frame_probe.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using namespace xyplot_test;

@@ -12,6 +12,8 @@
 #include "core/presets/preset_cipher.h"
 #include "screen/real_input.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

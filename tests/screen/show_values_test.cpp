@@ -14,6 +14,8 @@
 #include "ui/sensor_page/control_help.h"
 #include "ui/settings/settings.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using ShowValuesTest = MainFrameTest;

@@ -19,6 +19,8 @@
 #include "screen/real_input.h"
 #include "screen/x_geometry.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 class ScreenTest : public MainFrameTest, protected RealInput {};

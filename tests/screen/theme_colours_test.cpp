@@ -10,6 +10,8 @@
 
 #include "gui/xyplot_test_frame.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using namespace xyplot_test;

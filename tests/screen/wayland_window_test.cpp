@@ -21,6 +21,8 @@
 #include "core/util/lock_file.h"
 #include "virtual_pedal.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,8 @@
 #include "screen/real_input.h"
 #include "virtual_pedal.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 class WheelTest : public MainFrameTest, protected RealInput {

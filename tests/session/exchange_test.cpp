@@ -13,6 +13,8 @@
 #include "core/unit/unit_session.h"
 #include "virtual_pedal.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace vp = virtual_pedal;

@@ -17,6 +17,8 @@
 #include "core/curve/curve.h"
 #include "virtual_pedal.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace vp = virtual_pedal;

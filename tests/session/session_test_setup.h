@@ -8,6 +8,8 @@
 #include "core/unit/commands.h"
 #include "virtual_pedal.h"
 
+using namespace midi_pedal;
+
 // Every sensor at its factory settings but for `bending`, with the curve derived from them.
 inline SensorArray SettingsWithBending(int32_t bending)
 {

@@ -30,6 +30,8 @@
 #include "session/session_test_setup.h"
 #include "virtual_pedal.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace vp = virtual_pedal;

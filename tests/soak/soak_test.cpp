@@ -17,6 +17,8 @@
 #include "core/unit/commands.h"
 #include "gui/controller_fixture.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -11,6 +11,8 @@
 
 #include "core/unit/access_helper.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 void WriteScript(const std::string& path, const std::string& text)

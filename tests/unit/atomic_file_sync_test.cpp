@@ -23,6 +23,8 @@
 
 #include "core/presets/atomic_file.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 struct Flush {

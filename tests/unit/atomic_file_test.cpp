@@ -17,6 +17,8 @@
 #include "core/presets/atomic_file.h"
 #include "support/file_size_limit.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,8 @@
 #include "core/curve/calibration.h"
 #include "core/curve/curve.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using Table = std::array<int32_t, CURVE_POINTS>;

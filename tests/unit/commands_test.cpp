@@ -5,6 +5,8 @@
 
 #include "core/unit/commands.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using R = OutputReport;

@@ -5,6 +5,8 @@
 
 #include "core/config/config_text.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 TEST(ConfigText, TakesWhatTheParserReadsSilentlyAndNothingElse)

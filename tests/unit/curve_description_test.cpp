@@ -9,6 +9,8 @@
 #include "core/curve/curve.h"
 #include "core/curve/curve_description.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using Table = std::array<int32_t, CURVE_POINTS>;

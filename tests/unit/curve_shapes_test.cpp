@@ -5,6 +5,8 @@
 #include "core/curve/curve.h"
 #include "core/curve/curve_shapes.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 // A sensor with the shape applied over the defaults (the full sensor range).

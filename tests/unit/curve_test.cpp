@@ -8,6 +8,8 @@
 
 #include "core/curve/curve.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using Table = std::array<int32_t, CURVE_POINTS>;

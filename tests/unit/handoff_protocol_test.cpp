@@ -7,6 +7,8 @@
 
 #include "core/handoff/handoff_protocol.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using State = HandoffRequestReader::State;

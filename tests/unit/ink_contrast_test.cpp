@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace midi_pedal;
+
 namespace {
 
 const InkRgb BLACK{0, 0, 0};

@@ -21,6 +21,8 @@
 
 #include "core/util/lock_file.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 std::string replacedPath;     // the lock file the stand-in replaces before it locks

@@ -15,6 +15,8 @@
 
 #include "core/util/lock_file.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -3,6 +3,8 @@
 
 #include "core/unit/midi_assignment.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 constexpr int CC = 0, AFTERTOUCH = 1, BEND_UP = 2, BEND_DOWN = 3, BEND_BOTH = 4;

@@ -6,6 +6,8 @@
 #include "core/curve/curve.h"
 #include "core/curve/parameter_meaning.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 TEST(ParameterMeaning, ShownValuesAtTheSliderPositionsThatMatter)

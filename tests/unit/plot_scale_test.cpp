@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace midi_pedal;
+
 namespace {
 
 constexpr float INF = std::numeric_limits<float>::infinity();

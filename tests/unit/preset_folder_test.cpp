@@ -10,6 +10,8 @@
 
 #include "core/presets/preset_folder.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,8 @@
 #include "core/presets/preset_key.h"
 #include "core/presets/xtea.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -6,6 +6,8 @@
 #include "core/presets/preset_cipher.h"
 #include "core/presets/preset_json.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using Json = nlohmann::json;

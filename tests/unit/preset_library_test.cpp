@@ -9,6 +9,8 @@
 
 #include "core/presets/preset_library.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

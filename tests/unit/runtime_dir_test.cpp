@@ -12,6 +12,8 @@
 
 #include "core/util/runtime_dir.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -21,6 +21,8 @@
 
 #include "core/presets/set_list.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -4,6 +4,8 @@
 
 #include "core/presets/set_list.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 TEST(SetList, KeepsPresetLinesInOrderAndSkipsCommentsAndBlanks)

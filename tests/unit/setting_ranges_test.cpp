@@ -13,6 +13,8 @@
 #include "core/unit/setting_names.h"
 #include "core/unit/setting_ranges.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 // The value byte of sensor 0's last control change to `controller` in its upload.

@@ -4,6 +4,8 @@
 
 #include "core/unit/stored_differences.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 SensorArray Sent()

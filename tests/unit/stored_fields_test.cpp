@@ -6,6 +6,8 @@
 
 #include "core/unit/sensor_settings.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 SensorArray Stored()

@@ -7,6 +7,8 @@
 #include "core/curve/curve.h"
 #include "core/curve/tracking.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using Table = std::array<int32_t, CURVE_POINTS>;

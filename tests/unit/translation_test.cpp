@@ -15,6 +15,8 @@
 #include "support/test_languages.h"
 #include "core/util/translation.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 TEST(CatalogDirectoryTest, IsShareLocaleBesideAnInstalledBinFolderAndTheBuildTreesLocaleFolderOtherwise)

@@ -5,6 +5,8 @@
 #include "core/unit/unit_information.h"
 #include "core/unit/usb_ids.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 UnitDescription Described(const std::string& product, const std::string& maker, const std::string& serial,

@@ -15,6 +15,8 @@
 
 #include "core/unit/unit_lock.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 const UnitInfo UNIT{"/dev/hidraw3", "Brannick MIDI Pedal", "VP1000"};

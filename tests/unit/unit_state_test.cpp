@@ -3,6 +3,8 @@
 
 #include "core/unit/unit_state.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 SensorArray Settings(int32_t bending)

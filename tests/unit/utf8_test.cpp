@@ -6,6 +6,8 @@
 
 #include "core/util/utf8.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 TEST(Utf8, AcceptsWellFormedTextAndRefusesEveryMalformation)

@@ -8,6 +8,8 @@
 
 #include "core/presets/xtea.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

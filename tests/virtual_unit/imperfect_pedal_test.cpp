@@ -7,6 +7,8 @@
 
 #include "unit_fixture.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using ImperfectPedalTest = OpenUnitTest;

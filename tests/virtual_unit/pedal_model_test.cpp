@@ -3,6 +3,8 @@
 // the uploaded curve at the pedal's position.
 #include "unit_fixture.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using ModelTest = OpenUnitTest;

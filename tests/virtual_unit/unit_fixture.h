@@ -10,6 +10,8 @@
 
 #include "virtual_pedal.h"
 
+using namespace midi_pedal;
+
 namespace vp = virtual_pedal;
 
 using Bytes8 = std::array<uint8_t, 8>;

@@ -16,6 +16,8 @@
 #include "core/unit/usb_ids.h"
 #include "unit_fixture.h"
 
+using namespace midi_pedal;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -6,6 +6,8 @@
 
 #include "core/util/utf8.h"
 
+namespace midi_pedal {
+
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -89,3 +91,5 @@ bool IsWellFormedConfigText(const std::string& text)
     }
     return true;
 }
+
+}  // namespace midi_pedal

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+namespace midi_pedal {
+
 // A configuration file is a handful of short entries; a larger one is not ours.
 constexpr std::size_t CONFIG_FILE_LIMIT = 1024 * 1024;
 
@@ -13,3 +15,5 @@ constexpr std::size_t CONFIG_FILE_LIMIT = 1024 * 1024;
 // comment) or a "key=value" entry with a key not seen before in its group, and the whole
 // text is UTF-8 without NUL bytes: exactly what the toolkit's parser reads without a word.
 bool IsWellFormedConfigText(const std::string& text);
+
+}  // namespace midi_pedal

@@ -4,6 +4,8 @@
 
 #include "core/curve/curve.h"
 
+namespace midi_pedal {
+
 SensorSettings NeutralSettings(const SensorSettings& user)
 {
     SensorSettings neutral = user;
@@ -57,3 +59,5 @@ std::optional<CalibrationProposal> ProposeSensorRange(const CalibrationReadings&
     proposal.sensorMax = SensorParameterForStep(proposal.reversed ? lowEnd : highEnd);
     return proposal;
 }
+
+}  // namespace midi_pedal

@@ -9,6 +9,8 @@
 
 #include "core/unit/sensor_settings.h"
 
+namespace midi_pedal {
+
 // The unit's 7-bit reading grid, 0..127.
 constexpr int32_t READING_MAX = 127;
 
@@ -61,3 +63,5 @@ struct CalibrationProposal {
 // was not read, or when the travel left inside is too short to be a pedal (heel and toe
 // within the jitter of each other).
 std::optional<CalibrationProposal> ProposeSensorRange(const CalibrationReadings& readings);
+
+}  // namespace midi_pedal

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr double PARAMETER_SPAN = 254.0;  // parameters run 0..254
@@ -106,3 +108,5 @@ void ComputeDerivedSettings(SensorSettings& sensor, float x[CURVE_POINTS], float
     sensor.attackCoefficient = FilterCoefficient(sensor.parameters.attackFilter());
     sensor.decayCoefficient = FilterCoefficient(sensor.parameters.decayFilter());
 }
+
+}  // namespace midi_pedal

@@ -6,6 +6,8 @@
 
 #include "core/unit/sensor_settings.h"
 
+namespace midi_pedal {
+
 // Sent in place of a computed filter coefficient when the filter is off (settings 0..2);
 // the largest 14-bit value.
 constexpr int32_t COEFFICIENT_MAX = 0x3FFF;
@@ -37,3 +39,5 @@ int32_t FilterCoefficient(int32_t setting);
 // Recomputes the derived fields of one record (curveTable and both coefficients) from its
 // parameters, leaving the curve points in x and y for plotting.
 void ComputeDerivedSettings(SensorSettings& sensor, float x[CURVE_POINTS], float y[CURVE_POINTS]);
+
+}  // namespace midi_pedal

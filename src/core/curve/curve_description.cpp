@@ -2,6 +2,8 @@
 
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 namespace {
 
 const char* BendText(CurveBend bend)
@@ -108,3 +110,5 @@ std::string PedalAtEndText(bool atStart, int output)
     return atStart ? FormatText(Translate("Pedal below Sensor Min, sending %d"), output)
                    : FormatText(Translate("Pedal beyond Sensor Max, sending %d"), output);
 }
+
+}  // namespace midi_pedal

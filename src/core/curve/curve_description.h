@@ -9,6 +9,8 @@
 
 #include "core/unit/sensor_settings.h"
 
+namespace midi_pedal {
+
 enum class CurveDirection { Flat, Rising, Falling };
 
 // How the output moves along the input, compared with a straight line between the points
@@ -46,3 +48,5 @@ std::string PedalPositionText(int input, int output);
 // On a flat end of the curve, where any pedal position there sends the same value: "Pedal
 // below Sensor Min, sending 0", "Pedal beyond Sensor Max, sending 127".
 std::string PedalAtEndText(bool atStart, int output);
+
+}  // namespace midi_pedal

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace midi_pedal {
+
 std::optional<NamedCurveShape> FindCurveShape(const std::string& key)
 {
     std::string lower = key;
@@ -34,3 +36,5 @@ void ApplyCurveShape(const NamedCurveShape& shape, SensitivityParameters& parame
 {
     ApplyCurveShape(shape, parameters.values);
 }
+
+}  // namespace midi_pedal

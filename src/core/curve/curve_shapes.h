@@ -21,6 +21,8 @@
 #include "core/unit/sensor_settings.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 struct NamedCurveShape {
     const char* key;   // brk-pedal's name for it: lower case, no spaces
     const char* name;  // the window's name, marked for translation
@@ -49,3 +51,5 @@ std::string CurveShapeKeys();
 // Sets the shape's four parameters and leaves the other four as they are.
 void ApplyCurveShape(const NamedCurveShape& shape, std::array<int32_t, PARAMETER_COUNT>& parameters);
 void ApplyCurveShape(const NamedCurveShape& shape, SensitivityParameters& parameters);
+
+}  // namespace midi_pedal

@@ -5,6 +5,8 @@
 
 #include "core/unit/sensor_settings.h"
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr int BEND_CENTRE = 127;       // the position of a straight line
@@ -58,3 +60,5 @@ int PositionFor(int parameter, int shown)
     }
     return std::clamp(position, 0, PARAMETER_MAX);
 }
+
+}  // namespace midi_pedal

@@ -8,6 +8,8 @@
 //                                 quickly at first, above it gently at first
 //   Attack/Decay Filter           off (0), or 1..100 % of the strongest smoothing
 
+namespace midi_pedal {
+
 enum class ParameterScale { plotStep, bend, smoothing };
 
 ParameterScale ScaleOf(int parameter);
@@ -22,3 +24,5 @@ int ShownMaximum(int parameter);
 // The slider position that shows `shown` (clamped into the range); ShownValue of it gives
 // `shown` back.
 int PositionFor(int parameter, int shown);
+
+}  // namespace midi_pedal

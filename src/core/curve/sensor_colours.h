@@ -6,6 +6,8 @@
 
 #include "core/unit/sensor_settings.h"
 
+namespace midi_pedal {
+
 // One colour as red, green and blue bytes.
 struct RgbColour {
     uint8_t red;
@@ -16,3 +18,5 @@ struct RgbColour {
 constexpr std::array<RgbColour, SENSOR_COUNT> SENSOR_COLOURS = {{
     {255, 0, 0},  // the pedal: pure red
 }};
+
+}  // namespace midi_pedal

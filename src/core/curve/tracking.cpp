@@ -1,5 +1,7 @@
 #include "core/curve/tracking.h"
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr int LAST_POINT = CURVE_POINTS - 1;
@@ -73,3 +75,5 @@ int TrackingSeriesIndex(const std::array<SensorSettings, SENSOR_COUNT>& sensors,
     }
     return series;
 }
+
+}  // namespace midi_pedal

@@ -6,6 +6,8 @@
 
 #include "core/unit/sensor_settings.h"
 
+namespace midi_pedal {
+
 // How long the live marker stays after the last reading: shorter when the reading sat at
 // or beyond a flat end of the curve, longer when it landed inside the curve.
 constexpr int TRACK_EDGE_TIMEOUT_MS = 400;
@@ -32,3 +34,5 @@ MarkerPlacement PlaceMarker(const std::array<int32_t, CURVE_POINTS>& table, uint
 
 // The plot series of a sensor: the number of active sensors with a lower index.
 int TrackingSeriesIndex(const std::array<SensorSettings, SENSOR_COUNT>& sensors, int sensor);
+
+}  // namespace midi_pedal

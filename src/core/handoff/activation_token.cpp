@@ -4,6 +4,8 @@
 
 #include "core/handoff/handoff_protocol.h"
 
+namespace midi_pedal {
+
 namespace {
 
 std::string& Kept()
@@ -26,3 +28,5 @@ void KeepActivationToken()
 }
 
 const std::string& StartupActivationToken() { return Kept(); }
+
+}  // namespace midi_pedal

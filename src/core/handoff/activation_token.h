@@ -7,9 +7,13 @@
 
 #include <string>
 
+namespace midi_pedal {
+
 // Keeps the token of this process's environment (XDG_ACTIVATION_TOKEN first); one that is no
 // token (see IsHandoffToken) is not kept. Call before the toolkit starts.
 void KeepActivationToken();
 
 // The token kept, or empty.
 const std::string& StartupActivationToken();
+
+}  // namespace midi_pedal

@@ -5,6 +5,8 @@
 
 #include "core/util/utf8.h"
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr char OK_TEXT[] = "ok";
@@ -97,3 +99,5 @@ std::optional<HandoffReply> ParseHandoffReply(const std::string& text)
         return HandoffReply::closing;
     return std::nullopt;
 }
+
+}  // namespace midi_pedal

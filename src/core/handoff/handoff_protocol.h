@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+namespace midi_pedal {
+
 // A path's bytes, as the system's own limit for a path name has it.
 constexpr std::size_t HANDOFF_MAX_PATH_BYTES = 4096;
 // An activation token's bytes: desktops hand out a few dozen.
@@ -65,3 +67,5 @@ private:
 // The reply's bytes, and the reply some bytes are (none for anything else).
 std::string HandoffReplyText(HandoffReply reply);
 std::optional<HandoffReply> ParseHandoffReply(const std::string& text);
+
+}  // namespace midi_pedal

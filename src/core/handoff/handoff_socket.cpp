@@ -14,6 +14,8 @@
 
 #include "core/util/runtime_dir.h"
 
+namespace midi_pedal {
+
 namespace {
 
 // Second starts arriving at once wait in the kernel's queue until the loop accepts them.
@@ -145,3 +147,5 @@ std::optional<HandoffReply> RequestHandoff(const std::string& socketPath, const 
             return std::nullopt;
     }
 }
+
+}  // namespace midi_pedal

@@ -7,6 +7,8 @@
 
 #include "core/handoff/handoff_protocol.h"
 
+namespace midi_pedal {
+
 // A non-blocking listening socket bound at `path`, reachable by this user only (mode 0700);
 // -1 when it cannot be made. Whatever is at `path` is removed first: only the holder of the
 // single-instance lock may call it.
@@ -17,3 +19,5 @@ int ListenForHandoffs(const std::string& path);
 // listens, the request cannot be sent, or no reply comes.
 std::optional<HandoffReply> RequestHandoff(const std::string& socketPath, const std::string& utf8Path,
                                            int timeoutMs, const std::string& token = {});
+
+}  // namespace midi_pedal

@@ -9,6 +9,8 @@
 #include <climits>
 #include <random>
 
+namespace midi_pedal {
+
 namespace {
 
 // More links in a row than this are taken for a loop, as the system does.
@@ -258,3 +260,5 @@ FileSaveResult SaveFileContents(const std::string& path, const std::vector<uint8
         return RewriteInPlace(target, bytes);
     return result;
 }
+
+}  // namespace midi_pedal

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace midi_pedal {
+
 enum class FileSaveStatus {
     saved,       // the new contents are on disk under the name
     readOnly,    // the file's permissions do not let the user write it: left untouched
@@ -39,3 +41,5 @@ std::string ResolveLinks(const std::string& path);
 // bits. When the folder may not be written but the file may, the file is rewritten in place
 // and, should that fail, its old contents are written back.
 FileSaveResult SaveFileContents(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace midi_pedal

@@ -5,6 +5,8 @@
 #include "core/presets/preset_key.h"
 #include "core/presets/xtea.h"
 
+namespace midi_pedal {
+
 std::vector<uint8_t> EncipherPreset(const std::vector<uint8_t>& plaintext)
 {
     std::vector<uint8_t> file(plaintext);
@@ -26,3 +28,5 @@ DecodedPreset DecodePresetFile(const uint8_t* data, size_t size)
     const std::vector<uint8_t> plaintext = DecipherPreset(data, size);
     return DecodePreset(plaintext.data(), plaintext.size());
 }
+
+}  // namespace midi_pedal

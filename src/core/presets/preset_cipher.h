@@ -8,6 +8,8 @@
 
 #include "core/presets/preset_format.h"
 
+namespace midi_pedal {
+
 // The file contents for a plaintext: same length, enciphered with presetKey/presetInitVector.
 std::vector<uint8_t> EncipherPreset(const std::vector<uint8_t>& plaintext);
 
@@ -17,3 +19,5 @@ std::vector<uint8_t> DecipherPreset(const uint8_t* data, size_t size);
 
 // Deciphers and decodes a file's contents.
 DecodedPreset DecodePresetFile(const uint8_t* data, size_t size);
+
+}  // namespace midi_pedal

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+namespace midi_pedal {
+
 PresetFileBytes ReadPresetFileBytes(const std::string& path, std::size_t limit)
 {
     PresetFileBytes result;
@@ -51,3 +53,5 @@ PresetFileBytes ReadPresetFileBytes(const std::string& path, std::size_t limit)
     close(fd);
     return result;
 }
+
+}  // namespace midi_pedal

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace midi_pedal {
+
 // Far above any preset (PRESET_MAX_SIZE), far below what would stall the window.
 constexpr std::size_t PRESET_FILE_LIMIT = 64 * 1024;
 
@@ -26,3 +28,5 @@ struct PresetFileBytes {
 
 // `limit`: the largest file taken (a set list's own is larger than a preset's).
 PresetFileBytes ReadPresetFileBytes(const std::string& path, std::size_t limit = PRESET_FILE_LIMIT);
+
+}  // namespace midi_pedal

@@ -6,6 +6,8 @@
 
 #include <sys/stat.h>
 
+namespace midi_pedal {
+
 namespace {
 
 bool IsAbsolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
@@ -82,3 +84,5 @@ bool EnsureFolder(const std::string& folder, std::string& reason)
     }
     return true;
 }
+
+}  // namespace midi_pedal

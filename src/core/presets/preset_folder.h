@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace midi_pedal {
+
 // "<data home>/brk-midi-pedal/presets", where the data home is XDG_DATA_HOME when it is an
 // absolute path and "<home>/.local/share" otherwise. Empty when neither gives an absolute
 // path: there is then no folder to trust.
@@ -28,3 +30,5 @@ std::string UserStateFolder();
 // Creates `folder` and its missing parents (mode 0755 as the umask allows). True when it is
 // a directory afterwards; otherwise `reason` holds the system's reason.
 bool EnsureFolder(const std::string& folder, std::string& reason);
+
+}  // namespace midi_pedal

@@ -1,5 +1,7 @@
 #include "core/presets/preset_format.h"
 
+namespace midi_pedal {
+
 namespace {
 
 // Appends little-endian words and bytes to a plaintext.
@@ -174,3 +176,5 @@ DecodedPreset DecodePreset(const uint8_t* data, size_t size)
     result.status = PresetStatus::ok;
     return result;
 }
+
+}  // namespace midi_pedal

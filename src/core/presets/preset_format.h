@@ -9,6 +9,8 @@
 
 #include "core/unit/sensor_settings.h"
 
+namespace midi_pedal {
+
 constexpr uint32_t PRESET_MAGIC = 0x42524B01;  // "BRK", then 1; stored as 01 4B 52 42
 constexpr int32_t PRESET_FORMAT_VERSION = 1;
 constexpr uint32_t PRESET_CHECKSUM_SEED = 0x12345678;
@@ -76,3 +78,5 @@ struct DecodedPreset {
 // Decodes a plaintext of any size; reads nothing outside [data, data + size). Bytes beyond
 // the checksum are ignored; records beyond SENSOR_COUNT count in the checksum only.
 DecodedPreset DecodePreset(const uint8_t* data, size_t size);
+
+}  // namespace midi_pedal

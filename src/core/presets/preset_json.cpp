@@ -8,6 +8,8 @@
 #include "core/unit/setting_names.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -311,3 +313,5 @@ JsonPresetResult PresetFromJson(const std::string& text)
     result.status = PresetStatus::ok;
     return result;
 }
+
+}  // namespace midi_pedal

@@ -19,6 +19,8 @@
 
 #include "core/presets/preset_format.h"
 
+namespace midi_pedal {
+
 constexpr const char* PRESET_JSON_FORMAT = "brk-midi-pedal-preset";
 // A preset is one object of numbers and strings; a document nested deeper than this is
 // refused before anything walks it (printing a deep value recurses once per level).
@@ -64,3 +66,5 @@ struct JsonPresetResult {
 // at, with the window's wording; unknown fields are refused (a misspelt name would
 // otherwise fall back to a default unnoticed).
 JsonPresetResult PresetFromJson(const std::string& text);
+
+}  // namespace midi_pedal

@@ -7,6 +7,8 @@
 #include <cctype>
 #include <memory>
 
+namespace midi_pedal {
+
 namespace {
 
 std::string Lower(std::string text)
@@ -55,3 +57,5 @@ std::vector<std::string> ListPresetFiles(const std::string& folder)
         names.resize(PRESET_LIBRARY_LIMIT);
     return names;
 }
+
+}  // namespace midi_pedal

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace midi_pedal {
+
 // More would make a menu no one can read; the rest stay reachable through the file chooser.
 constexpr std::size_t PRESET_LIBRARY_LIMIT = 200;
 
@@ -19,3 +21,5 @@ bool HasPresetExtension(const std::string& name);
 // preset's extension and not hidden (no leading "."), sorted without regard to letter case,
 // at most PRESET_LIBRARY_LIMIT. Empty when the folder is missing or cannot be read.
 std::vector<std::string> ListPresetFiles(const std::string& folder);
+
+}  // namespace midi_pedal

@@ -13,6 +13,8 @@
 #include "core/util/lock_file.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr const char* BLANKS = " \t\r";
@@ -281,3 +283,5 @@ SetListStepResult StepSetList(const SetListPlace& place, SetListStep step, const
     result.positionKept = WriteText(place.positionFile, SetListPositionText(result.index, result.entry));
     return result;
 }
+
+}  // namespace midi_pedal

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace midi_pedal {
+
 constexpr const char* SET_LIST_FILE_NAME = "setlist.txt";
 constexpr const char* SET_LIST_POSITION_FILE_NAME = "setlist-position";
 
@@ -137,3 +139,5 @@ struct SetListStepResult {
 // under it too.
 SetListStepResult StepSetList(const SetListPlace& place, SetListStep step, const ApplySetListEntry& apply,
                               std::chrono::milliseconds wait);
+
+}  // namespace midi_pedal

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr uint32_t XTEA_DELTA = 0x9E3779B9;
@@ -82,3 +84,5 @@ void XteaCfb::Decipher(uint8_t* data, size_t size)
     for (size_t i = 0; i < size; ++i)
         data[i] = DecipherByte(data[i]);
 }
+
+}  // namespace midi_pedal

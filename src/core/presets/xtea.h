@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace midi_pedal {
+
 constexpr size_t XTEA_BLOCK_SIZE = 8;
 constexpr size_t XTEA_KEY_WORDS = 4;
 
@@ -37,3 +39,5 @@ private:
     uint8_t shiftRegister[XTEA_BLOCK_SIZE];
     unsigned blockPos = 0;
 };
+
+}  // namespace midi_pedal

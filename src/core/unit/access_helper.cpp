@@ -12,6 +12,8 @@
 #error "BRK_UDEV_HELPER_PATH (the helper's installed path) is defined by cmake/install.cmake"
 #endif
 
+namespace midi_pedal {
+
 std::string AccessHelperPath() { return BRK_UDEV_HELPER_PATH; }
 
 std::vector<std::string> AccessHelperCommand() { return {PKEXEC_PROGRAM, AccessHelperPath(), ACCESS_HELPER_COMMAND}; }
@@ -67,3 +69,5 @@ std::string PkexecMissingLine()
 {
     return Translate("pkexec is not installed (Debian package pkexec): install the udev rule by hand");
 }
+
+}  // namespace midi_pedal

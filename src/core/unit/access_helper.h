@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace midi_pedal {
+
 // The one command the helper takes: write the rule, reload the rules, trigger the units.
 constexpr const char* ACCESS_HELPER_COMMAND = "install-rule";
 constexpr const char* PKEXEC_PROGRAM = "pkexec";
@@ -42,3 +44,5 @@ bool ProgramOnPath(const std::string& program);
 
 // The line for a system without pkexec.
 std::string PkexecMissingLine();
+
+}  // namespace midi_pedal

@@ -1,6 +1,8 @@
 // Encoding of the unit's commands and decoding of its read-back replies.
 #include "core/unit/commands.h"
 
+namespace midi_pedal {
+
 namespace {
 
 uint8_t LowByte(int32_t value)
@@ -105,3 +107,5 @@ void ApplyMidiSettingsReply(const InputReport& reply, SensorSettings& settings)
     settings.midiMessage = MessageFromCode(reply[4]);
     settings.jackPolarity = reply[5];
 }
+
+}  // namespace midi_pedal

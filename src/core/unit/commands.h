@@ -9,6 +9,8 @@
 #include "core/unit/report.h"
 #include "core/unit/sensor_settings.h"
 
+namespace midi_pedal {
+
 // Command byte 1 of the two command families.
 constexpr uint8_t CONTROL_CHANGE_PACKET = 0x0B;  // USB-MIDI event packet: cable 0, control change
 constexpr uint8_t CMD_READ_PARAMETER = 0x11;
@@ -76,3 +78,5 @@ int32_t ParameterFromReply(const InputReport& reply, int sensor, int parameter);
 
 // Stores a ReadMidiSettings reply in the record, unchecked, as the unit sent it.
 void ApplyMidiSettingsReply(const InputReport& reply, SensorSettings& settings);
+
+}  // namespace midi_pedal

@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+namespace midi_pedal {
+
 class Error : public std::exception {
 public:
     explicit Error(std::string message) : message(std::move(message)) {}
@@ -17,3 +19,5 @@ public:
 private:
     std::string message;
 };
+
+}  // namespace midi_pedal

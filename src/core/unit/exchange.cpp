@@ -8,6 +8,8 @@
 #include "core/unit/hid_link.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 namespace {
 
 // hidapi on hidraw reports "Success" when no system call failed, as after a timeout: as it
@@ -133,3 +135,5 @@ void SendControlTo(DeviceChannel& channel, uint8_t status, uint8_t controller, u
     InputReport reply{};
     ExchangeOrThrow(channel, ControlChangeReport(status, controller, value), reply, CONTROL_REPLY_TIMEOUT_MS);
 }
+
+}  // namespace midi_pedal

@@ -12,6 +12,8 @@
 struct hid_device_;
 typedef struct hid_device_ hid_device;
 
+namespace midi_pedal {
+
 // An open device and what its exchanges must remember from one request to the next.
 struct DeviceChannel {
     hid_device* device = nullptr;
@@ -54,3 +56,5 @@ void ExchangeOrThrow(DeviceChannel& channel, const OutputReport& report, InputRe
 // A control-change command with the long timeout; throws "No controllers found"
 // without a device, and Error on any failure. The reply is not looked at.
 void SendControlTo(DeviceChannel& channel, uint8_t status, uint8_t controller, uint8_t value);
+
+}  // namespace midi_pedal

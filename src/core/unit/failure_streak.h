@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace midi_pedal {
+
 class FailureStreak final {
 public:
     // An attempt on `subject` failed. True when this starts a streak (tell it), false
@@ -42,3 +44,5 @@ private:
     std::string current;
     int attempts = 0;  // failed attempts in the current streak
 };
+
+}  // namespace midi_pedal

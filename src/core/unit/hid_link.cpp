@@ -10,6 +10,8 @@
 #include "core/unit/narrow_text.h"
 #include "core/unit/usb_ids.h"
 
+namespace midi_pedal {
+
 namespace {
 
 // hidapi keeps one process-wide error text that enumeration and opening both replace (free,
@@ -88,3 +90,5 @@ std::string LastErrorText(hid_device* device)
 {
     return NarrowText(hid_error(device));
 }
+
+}  // namespace midi_pedal

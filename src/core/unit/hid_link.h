@@ -12,6 +12,8 @@
 struct hid_device_;
 typedef struct hid_device_ hid_device;
 
+namespace midi_pedal {
+
 // The attached units with the controller's vendor and product id, in enumeration order.
 std::vector<UnitInfo> EnumerateUnits();
 
@@ -36,3 +38,5 @@ int ReadReply(hid_device* device, InputReport& reply, int timeoutMs);
 
 // The device's last-error text as narrow text; empty when hidapi has none.
 std::string LastErrorText(hid_device* device);
+
+}  // namespace midi_pedal

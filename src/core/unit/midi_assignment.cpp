@@ -2,6 +2,8 @@
 
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 namespace {
 
 bool IsPitchBend(int32_t message) { return message > 1; }
@@ -52,3 +54,5 @@ std::string AssignmentFailureMessage(AssignmentList list, const std::string& sen
     return Translate("Failed changing MIDI  sensor. No two sensors must be set to the same combination of MIDI "
                      "Channel, Message or CCs");
 }
+
+}  // namespace midi_pedal

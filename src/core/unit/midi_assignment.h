@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace midi_pedal {
+
 struct MidiAssignment {
     int32_t channel = 0;
     int32_t message = 0;  // 0 CC, 1 Aftertouch, 2..4 pitch bend kinds
@@ -21,3 +23,5 @@ bool AssignmentsConflict(const std::vector<MidiAssignment>& sensors);
 
 // The log line that explains a refused choice in `list` of the sensor called `sensorName`.
 std::string AssignmentFailureMessage(AssignmentList list, const std::string& sensorName);
+
+}  // namespace midi_pedal

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cwchar>
 
+namespace midi_pedal {
+
 namespace {
 
 void AppendUtf8(std::string& out, char32_t c)
@@ -59,3 +61,5 @@ std::string NarrowText(const wchar_t* text)
     std::string narrow = LocaleText(text);
     return narrow.empty() ? Utf8Text(text) : narrow;
 }
+
+}  // namespace midi_pedal

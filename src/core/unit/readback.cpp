@@ -4,6 +4,8 @@
 #include "core/unit/commands.h"
 #include "core/unit/exchange.h"
 
+namespace midi_pedal {
+
 void ReadParameters(DeviceChannel& channel, int sensor, SensorSettings& settings)
 {
     for (int j = 0; j < PARAMETER_COUNT; ++j) {
@@ -21,3 +23,5 @@ bool ReadMidiSettings(DeviceChannel& channel, int sensor, SensorSettings& settin
     ApplyMidiSettingsReply(reply, settings);
     return true;
 }
+
+}  // namespace midi_pedal

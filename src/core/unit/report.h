@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace midi_pedal {
+
 constexpr std::size_t OUTPUT_REPORT_SIZE = 9;
 constexpr std::size_t INPUT_REPORT_SIZE = 8;
 
@@ -15,3 +17,5 @@ using InputReport = std::array<uint8_t, INPUT_REPORT_SIZE>;
 // Reply timeouts of the two kinds of exchange, in milliseconds.
 constexpr int CONTROL_REPLY_TIMEOUT_MS = 1000;
 constexpr int RAW_REPLY_TIMEOUT_MS = 100;
+
+}  // namespace midi_pedal

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace midi_pedal {
+
 // This build handles one sensor (the pedal); every per-sensor loop runs below it.
 constexpr int SENSOR_COUNT = 1;
 
@@ -116,3 +118,5 @@ inline bool AnyStoredFieldDiffers(const SensorArray& a, const SensorArray& b)
             return true;
     return false;
 }
+
+}  // namespace midi_pedal

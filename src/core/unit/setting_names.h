@@ -11,6 +11,8 @@
 // The texts are marked for the catalogs and translated where they are shown; the JSON preset
 // uses them untranslated, as its fixed vocabulary.
 
+namespace midi_pedal {
+
 // Slider labels, in parameter order.
 constexpr std::array<const char*, PARAMETER_COUNT> PARAMETER_LABELS = {
     N_("Bending"),  N_("Symmetry"), N_("Sensor Min"),    N_("Sensor Max"),
@@ -40,3 +42,5 @@ constexpr int MIDI_CHANNEL_COUNT = 16;
 constexpr int MIDI_CONTROLLER_COUNT = 128;
 // Largest value of a MIDI data byte, which is what the unit's extra setting travels as.
 constexpr int MIDI_DATA_MAX = 127;
+
+}  // namespace midi_pedal

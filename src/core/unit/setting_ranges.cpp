@@ -5,6 +5,8 @@
 #include "core/unit/commands.h"
 #include "core/unit/setting_names.h"
 
+namespace midi_pedal {
+
 namespace {
 
 // The byte the upload writes for a number: its low eight bits.
@@ -35,3 +37,5 @@ std::vector<FieldOutOfRange> FieldsOutOfRange(const SensorSettings& held, const 
           uploaded.jackPolarity == 0 ? 0 : 1);
     return outside;
 }
+
+}  // namespace midi_pedal

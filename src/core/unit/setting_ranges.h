@@ -8,6 +8,8 @@
 
 #include "core/unit/sensor_settings.h"
 
+namespace midi_pedal {
+
 struct FieldOutOfRange {
     const char* label;  // the field's name, untranslated (translate where it is shown)
     long long value;    // as a person reads it
@@ -27,3 +29,5 @@ inline std::vector<FieldOutOfRange> FieldsOutOfRange(const SensorSettings& setti
 {
     return FieldsOutOfRange(settings, settings);
 }
+
+}  // namespace midi_pedal

@@ -5,6 +5,8 @@
 #include "core/unit/setting_names.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 static_assert(MESSAGE_LABELS.size() == MESSAGE_CODES.size(), "one list entry per message kind");
 
 namespace {
@@ -42,3 +44,5 @@ std::vector<SettingText> SettingTexts(const SensorSettings& settings)
     texts.push_back({Translate(EXTRA_SETTING_LABEL), std::to_string(settings.extraSetting)});
     return texts;
 }
+
+}  // namespace midi_pedal

@@ -8,6 +8,8 @@
 
 #include "core/unit/sensor_settings.h"
 
+namespace midi_pedal {
+
 struct SettingText {
     std::string label;  // "Bending", "MIDI Channel", ...
     std::string value;  // "200", "5", "Pitch Bend Down", ...
@@ -21,3 +23,5 @@ std::vector<SettingText> SettingTexts(const SensorSettings& settings);
 // report anything).
 std::string MessageText(int32_t midiMessage);
 std::string JackPolarityText(int32_t jackPolarity);
+
+}  // namespace midi_pedal

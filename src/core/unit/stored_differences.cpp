@@ -4,6 +4,8 @@
 #include "core/unit/setting_text.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 std::vector<std::string> StoredDifferences(const SensorSettings& sent, const SensorSettings& stored)
 {
     const std::vector<SettingText> before = SettingTexts(sent);
@@ -32,3 +34,5 @@ std::string StoredDifferencesLine(const SensorArray& sent, const SensorArray& st
     // TRANSLATORS: followed by the differences: "Bending 250 was stored as 251, MIDI Channel 5 ...".
     return FormatText(Translate("Stored settings differ: %s"), list.c_str());
 }
+
+}  // namespace midi_pedal

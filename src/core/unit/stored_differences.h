@@ -7,6 +7,8 @@
 
 #include "core/unit/sensor_settings.h"
 
+namespace midi_pedal {
+
 // One text per stored field that differs, "Bending 250 was stored as 200", in the order
 // of SettingTexts; empty when the unit stored what it was sent. The derived curve and
 // coefficients are not compared: the read-back does not report them.
@@ -15,3 +17,5 @@ std::vector<std::string> StoredDifferences(const SensorSettings& sent, const Sen
 // One line for every active sensor together, "Stored settings differ: Bending 250 was
 // stored as 200, MIDI Channel 5 was stored as 1"; empty when nothing differs.
 std::string StoredDifferencesLine(const SensorArray& sent, const SensorArray& stored);
+
+}  // namespace midi_pedal

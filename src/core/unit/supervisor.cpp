@@ -12,6 +12,8 @@
 #include "core/unit/unit_session.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 // What a connection attempt's open and read-back came to, on the worker's thread.
 struct ConnectOutcome {
     UnitInfo unit;
@@ -583,3 +585,5 @@ void Supervisor::ResumePolling()
         return;
     ArmPoll(connected ? POLL_INTERVAL_MS : RETRY_INTERVAL_MS);
 }
+
+}  // namespace midi_pedal

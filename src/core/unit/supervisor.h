@@ -31,6 +31,8 @@
 #include "core/unit/unit_lock.h"
 #include "core/unit/unit_worker.h"
 
+namespace midi_pedal {
+
 struct ConnectOutcome;
 
 // The supervision's timers, one-shot; the caller runs them and calls Supervisor::TimerFired.
@@ -240,3 +242,5 @@ private:
     // Last: its thread may deliver results until it is gone.
     std::unique_ptr<UnitWorker> worker;
 };
+
+}  // namespace midi_pedal

@@ -6,6 +6,8 @@
 #include "core/util/runtime_dir.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 UnitClaim TakeUnit(const UnitInfo& unit, const std::string& holder, UnitLock& lock, UnitSession& session,
                    ReadBackRequest readBack)
 {
@@ -75,3 +77,5 @@ UnitClaim TakeUnitLockedIn(const std::string& lockDirectory, const UnitInfo& uni
     claim.outcome = UnitClaim::Outcome::Taken;
     return claim;
 }
+
+}  // namespace midi_pedal

@@ -12,6 +12,8 @@
 #include "core/unit/unit_lock.h"
 #include "core/unit/unit_session.h"
 
+namespace midi_pedal {
+
 struct UnitClaim {
     enum class Outcome {
         Taken,           // locked, open, and read back when asked to
@@ -44,3 +46,5 @@ UnitClaim TakeUnit(const UnitInfo& unit, const std::string& holder, UnitLock& lo
 // The same with the lock folder given (the tests' own).
 UnitClaim TakeUnitLockedIn(const std::string& lockDirectory, const UnitInfo& unit, const std::string& holder,
                            UnitLock& lock, UnitSession& session, ReadBackRequest readBack = {});
+
+}  // namespace midi_pedal

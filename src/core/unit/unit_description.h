@@ -8,6 +8,8 @@
 
 #include "core/unit/unit_info.h"
 
+namespace midi_pedal {
+
 struct UnitDescription {
     UnitInfo unit;
     std::string maker;  // USB manufacturer string as narrow text; empty when the unit reports none
@@ -17,3 +19,5 @@ struct UnitDescription {
 
 // A USB id as lsusb and the udev rule spell it: four lower-case hex digits ("1209").
 std::string UsbIdText(uint16_t id);
+
+}  // namespace midi_pedal

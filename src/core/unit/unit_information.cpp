@@ -3,6 +3,8 @@
 
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 namespace {
 
 std::string ValueOrNone(const std::string& value) { return value.empty() ? Translate("(none)") : value; }
@@ -42,3 +44,5 @@ std::string UnitInformationText(const std::string& program, const std::vector<Un
     }
     return text;
 }
+
+}  // namespace midi_pedal

@@ -9,6 +9,8 @@
 
 #include "core/unit/unit_description.h"
 
+namespace midi_pedal {
+
 // One attached unit as the report shows it.
 struct UnitReportEntry {
     UnitDescription description;
@@ -18,3 +20,5 @@ struct UnitReportEntry {
 
 // `program` is the first line ("Kelvora version 1.2"); a blank line parts it and each unit.
 std::string UnitInformationText(const std::string& program, const std::vector<UnitReportEntry>& units);
+
+}  // namespace midi_pedal

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace midi_pedal {
+
 std::string UnitKey(const UnitInfo& unit) { return unit.serial.empty() ? unit.path : "serial:" + unit.serial; }
 
 std::vector<std::string> UnitSetKey(const std::vector<UnitInfo>& units)
@@ -23,3 +25,5 @@ std::optional<std::size_t> FindUnit(const std::vector<UnitInfo>& units, const st
             return i;
     return std::nullopt;
 }
+
+}  // namespace midi_pedal

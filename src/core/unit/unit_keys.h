@@ -9,6 +9,8 @@
 
 #include "core/unit/unit_info.h"
 
+namespace midi_pedal {
+
 // What identifies a unit across plugging and restarts: its serial number, or its path
 // when it reports none.
 std::string UnitKey(const UnitInfo& unit);
@@ -18,3 +20,5 @@ std::vector<std::string> UnitSetKey(const std::vector<UnitInfo>& units);
 
 // The unit with this key, if attached.
 std::optional<std::size_t> FindUnit(const std::vector<UnitInfo>& units, const std::string& key);
+
+}  // namespace midi_pedal

@@ -6,6 +6,8 @@
 
 #include <sstream>
 
+namespace midi_pedal {
+
 namespace {
 
 bool IsPlainByte(char c)
@@ -89,3 +91,5 @@ std::string UnitLock::HolderDescription() const
         return FormatText(Translate("%s (process %ld)"), who.c_str(), static_cast<long>(otherPid));
     return who;
 }
+
+}  // namespace midi_pedal

@@ -13,6 +13,8 @@
 #include "core/unit/unit_info.h"
 #include "core/util/lock_file.h"
 
+namespace midi_pedal {
+
 // The names the two programs record in the lock file.
 constexpr const char* UNIT_LOCK_HOLDER_WINDOW = "brk-midi-pedal";
 constexpr const char* UNIT_LOCK_HOLDER_CLI = "brk-pedal";
@@ -69,3 +71,5 @@ private:
     std::string otherHolder;
     long otherPid = 0;
 };
+
+}  // namespace midi_pedal

@@ -3,6 +3,8 @@
 
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 std::string ControllerErrorLine(const std::string& failure)
 {
     return FormatText(Translate("Error communicating with controller: %s"), failure.c_str());
@@ -19,3 +21,5 @@ std::string FailureText(const std::exception_ptr& failure)
     }
     return Translate("unknown error");
 }
+
+}  // namespace midi_pedal

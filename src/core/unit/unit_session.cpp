@@ -10,6 +10,8 @@
 #include "core/unit/upload.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 void UnitSession::DeviceCloser::operator()(hid_device* handle) const
 {
     CloseDevice(handle);
@@ -117,3 +119,5 @@ std::optional<InputReport> UnitSession::Poll()
         return std::nullopt;
     return reply;
 }
+
+}  // namespace midi_pedal

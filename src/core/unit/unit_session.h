@@ -16,6 +16,8 @@
 #include "core/unit/unit_info.h"
 #include "core/unit/unit_state.h"
 
+namespace midi_pedal {
+
 // How an open failed.
 struct OpenFailure {
     int error = 0;                  // the errno the open left behind
@@ -107,3 +109,5 @@ private:
     UnitState state;
     UploadProgress lastUpload;
 };
+
+}  // namespace midi_pedal

@@ -1,6 +1,8 @@
 // Bookkeeping of what the unit holds.
 #include "core/unit/unit_state.h"
 
+namespace midi_pedal {
+
 void UnitState::Reset()
 {
     *this = UnitState();
@@ -35,3 +37,5 @@ bool UnitState::Runs(const SensorArray& settings) const
     }
     return true;
 }
+
+}  // namespace midi_pedal

@@ -7,6 +7,8 @@
 
 #include "core/unit/sensor_settings.h"
 
+namespace midi_pedal {
+
 class UnitState final {
 public:
     enum class Upload {
@@ -39,3 +41,5 @@ private:
     std::optional<SensorArray> uploaded;
     Upload upload = Upload::None;
 };
+
+}  // namespace midi_pedal

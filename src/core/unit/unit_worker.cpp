@@ -5,6 +5,8 @@
 
 #include "core/unit/unit_session.h"
 
+namespace midi_pedal {
+
 UnitWorker::UnitWorker(std::unique_ptr<UnitSession> session, Deliver deliver)
     : session(std::move(session)), deliver(std::move(deliver)), thread([this] { Run(); })
 {
@@ -93,3 +95,5 @@ void UnitWorker::Run()
     }
     idle.notify_all();
 }
+
+}  // namespace midi_pedal

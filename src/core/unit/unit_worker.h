@@ -17,6 +17,8 @@
 #include <mutex>
 #include <thread>
 
+namespace midi_pedal {
+
 class UnitSession;
 
 class UnitWorker final {
@@ -82,3 +84,5 @@ private:
     bool stopping = false;
     std::thread thread;  // last: starts once everything above exists
 };
+
+}  // namespace midi_pedal

@@ -7,6 +7,8 @@
 #include "core/unit/exchange.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 void UploadTo(DeviceChannel& channel, const SensorArray& sensors, int firstReplyWithinMs)
 {
     bool first = true;
@@ -30,3 +32,5 @@ void UploadTo(DeviceChannel& channel, const SensorArray& sensors, int firstReply
         first = false;
     }
 }
+
+}  // namespace midi_pedal

@@ -8,6 +8,8 @@
 
 #include "core/unit/sensor_settings.h"
 
+namespace midi_pedal {
+
 struct DeviceChannel;
 
 // A unit whose first reply of an upload came later than the upload may wait for at its end
@@ -27,3 +29,5 @@ private:
 // configuration, which changes nothing the unit runs) that took longer stops the upload
 // there with UnitTooSlow.
 void UploadTo(DeviceChannel& channel, const SensorArray& sensors, int firstReplyWithinMs = 0);
+
+}  // namespace midi_pedal

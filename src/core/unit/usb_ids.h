@@ -5,5 +5,9 @@
 
 #include <cstdint>
 
+namespace midi_pedal {
+
 constexpr uint16_t CONTROLLER_VENDOR_ID = 0x1209;
 constexpr uint16_t CONTROLLER_PRODUCT_ID = 0x0001;
+
+}  // namespace midi_pedal

@@ -15,6 +15,8 @@
 
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr mode_t LOCK_FILE_MODE = 0600;
@@ -215,3 +217,5 @@ void NodeLock::Release()
     close(fd);
     fd = -1;
 }
+
+}  // namespace midi_pedal

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace midi_pedal {
+
 class LockFile final {
 public:
     enum class Outcome {
@@ -83,3 +85,5 @@ private:
     std::string otherProgram;
     std::string failure;
 };
+
+}  // namespace midi_pedal

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace midi_pedal {
+
 int RunProgram(const std::vector<std::string>& arguments)
 {
     constexpr int NOT_STARTED = 127;
@@ -31,3 +33,5 @@ int RunProgram(const std::vector<std::string>& arguments)
         return WEXITSTATUS(status);
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : NOT_STARTED;
 }
+
+}  // namespace midi_pedal

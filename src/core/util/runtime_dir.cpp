@@ -14,6 +14,8 @@
 
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr mode_t PRIVATE_MODE = 0700;
@@ -165,3 +167,5 @@ bool FitsSocketAddress(const std::string& path)
     // The address holds the path and its terminating NUL.
     return path.size() < sizeof(sockaddr_un{}.sun_path);
 }
+
+}  // namespace midi_pedal

@@ -19,6 +19,8 @@
 
 #include <sys/types.h>
 
+namespace midi_pedal {
+
 // True when `path` names a directory owned by `uid` with mode 0700 exactly. With
 // `followLink` false, a symbolic link is refused even when it points at such a directory.
 bool IsPrivateDirectory(const std::string& path, uid_t uid, bool followLink);
@@ -50,3 +52,5 @@ LockDirectory UserLockDirectory();
 // Whether `path` fits the address of a Unix-domain socket (longer ones cannot be bound
 // directly: see handoff_socket).
 bool FitsSocketAddress(const std::string& path);
+
+}  // namespace midi_pedal

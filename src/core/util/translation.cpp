@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace midi_pedal {
+
 namespace {
 
 bool IsDirectory(const std::string& path)
@@ -97,3 +99,5 @@ std::string CatalogLanguage()
     // language; without a catalog it returns "" itself.
     return HeaderLanguage(dgettext(TEXT_DOMAIN, ""));
 }
+
+}  // namespace midi_pedal

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace midi_pedal {
+
 // The catalogs' text domain: one for the window and brk-pedal.
 constexpr char TEXT_DOMAIN[] = "brk-midi-pedal";
 
@@ -40,3 +42,5 @@ void UseUserLocale(const std::string& catalogDirectory);
 // The language of the catalog chosen for the user ("de"), or "" when the program's own
 // English texts are shown.
 std::string CatalogLanguage();
+
+}  // namespace midi_pedal

@@ -1,5 +1,7 @@
 #include "core/util/utf8.h"
 
+namespace midi_pedal {
+
 bool IsValidUtf8(const std::string& text)
 {
     std::size_t i = 0;
@@ -40,3 +42,5 @@ bool IsValidUtf8(const std::string& text)
     }
     return true;
 }
+
+}  // namespace midi_pedal

@@ -13,6 +13,8 @@
 #include "ui/frame/main_frame.h"
 #include "ui/sensor_page/sensor_page.h"
 
+namespace midi_pedal {
+
 void MidiMainFrame::OnCalibrate(wxCommandEvent&)
 {
     if (!supervisor->Connected() || supervisor->Connecting()) {
@@ -56,3 +58,5 @@ void MidiMainFrame::OnCalibrate(wxCommandEvent&)
         supervisor->RequestUpload();  // the user's configuration, unchanged in the window
     }
 }
+
+}  // namespace midi_pedal

@@ -13,6 +13,8 @@
 #include "core/curve/parameter_meaning.h"
 #include "ui/gtk/gtk_platform.h"
 
+namespace midi_pedal {
+
 namespace {
 
 // Readings at rest that judge a held position: half a second of polls.
@@ -192,3 +194,5 @@ void CalibrationDialog::ShowValues()
     if (values->GetLabel() != text)
         values->SetLabel(text);
 }
+
+}  // namespace midi_pedal

@@ -16,6 +16,8 @@ class wxButton;
 class wxGauge;
 class wxStaticText;
 
+namespace midi_pedal {
+
 // Identifiers of the dialog's own controls (tests find them by these).
 enum CalibrationControlId : int {
     ID_CALIBRATION_NEXT = ID_FIRST_CALIBRATION_CONTROL,
@@ -59,3 +61,5 @@ private:
     wxButton* nextButton = nullptr;
     wxButton* applyButton = nullptr;
 };
+
+}  // namespace midi_pedal

@@ -8,6 +8,8 @@
 
 #include "ui/gtk/gtk_platform.h"
 
+namespace midi_pedal {
+
 ModalDialogWatch::ModalDialogWatch() { Register(); }
 
 ModalDialogWatch::~ModalDialogWatch() { Unregister(); }
@@ -72,3 +74,5 @@ void ModalDialogWatch::RunOnceAllEnded()
     }
     std::exchange(afterEnding, nullptr)();
 }
+
+}  // namespace midi_pedal

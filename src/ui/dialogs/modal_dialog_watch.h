@@ -11,6 +11,8 @@
 #include <wx/event.h>
 #include <wx/modalhook.h>
 
+namespace midi_pedal {
+
 class ModalDialogWatch final : public wxEvtHandler, public wxModalDialogHook {
 public:
     ModalDialogWatch();  // watches from now on
@@ -39,3 +41,5 @@ private:
     std::vector<wxDialog*> open;  // in the order they were shown
     std::function<void()> afterEnding;
 };
+
+}  // namespace midi_pedal

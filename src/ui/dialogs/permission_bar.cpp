@@ -18,6 +18,8 @@
 #include "core/unit/access_helper.h"
 #include "ui/gtk/gtk_platform.h"
 
+namespace midi_pedal {
+
 namespace {
 
 void LogLine(const std::string& text) { wxLogMessage("%s", wxString::FromUTF8(text)); }
@@ -146,3 +148,5 @@ void PermissionBar::GrowWindowToShowAll()
     const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
     window->SetSize(now.x, std::min(needed.y, std::max(area.height, now.y)));
 }
+
+}  // namespace midi_pedal

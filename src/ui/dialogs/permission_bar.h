@@ -9,6 +9,8 @@
 
 #include "ui/frame/ids.h"
 
+namespace midi_pedal {
+
 // The bar's one button.
 constexpr int ALLOW_ACCESS_BUTTON_ID = ID_ALLOW_ACCESS;
 
@@ -36,3 +38,5 @@ private:
 
     HelperProcess* helper = nullptr;  // deletes itself when the helper ends
 };
+
+}  // namespace midi_pedal

@@ -10,6 +10,8 @@
 #include <wx/textctrl.h>
 #include <wx/translation.h>
 
+namespace midi_pedal {
+
 namespace {
 
 // Wide enough for a device path and the longest label in any language, without wrapping.
@@ -58,3 +60,5 @@ void UnitInformationDialog::OnCopy(wxCommandEvent&)
     // The text stays on the clipboard after the program ends.
     wxTheClipboard->Flush();
 }
+
+}  // namespace midi_pedal

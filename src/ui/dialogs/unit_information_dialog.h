@@ -6,6 +6,8 @@
 
 class wxTextCtrl;
 
+namespace midi_pedal {
+
 class UnitInformationDialog final : public wxDialog {
 public:
     UnitInformationDialog(wxWindow* parent, const wxString& text);
@@ -18,3 +20,5 @@ private:
 
     wxTextCtrl* textControl = nullptr;
 };
+
+}  // namespace midi_pedal

@@ -10,6 +10,8 @@
 #include "ui/settings/settings.h"
 #include "ui/dialogs/unstored_settings_dialog.h"
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr int STORED_STATUS_FIELD = 2;
@@ -66,3 +68,5 @@ UnstoredAnswer MidiMainFrame::DecideOnUnstoredSettings()
                                                                        : LeavingUnstored::leave);
     return answer;
 }
+
+}  // namespace midi_pedal

@@ -8,6 +8,8 @@
 #include <wx/stattext.h>
 #include <wx/translation.h>
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr int MESSAGE_WIDTH = 360;
@@ -62,3 +64,5 @@ UnstoredAnswer UnstoredSettingsDialog::AnswerOf(int returnCode)
 }
 
 bool UnstoredSettingsDialog::DoNotAskAgain() const { return doNotAskAgain->GetValue(); }
+
+}  // namespace midi_pedal

@@ -7,6 +7,8 @@
 
 class wxCheckBox;
 
+namespace midi_pedal {
+
 enum class UnstoredAnswer { store, leave, cancel };
 
 class UnstoredSettingsDialog final : public wxDialog {
@@ -21,3 +23,5 @@ public:
 private:
     wxCheckBox* doNotAskAgain = nullptr;
 };
+
+}  // namespace midi_pedal

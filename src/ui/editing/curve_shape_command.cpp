@@ -8,6 +8,8 @@
 #include "ui/frame/ids.h"
 #include "ui/sensor_page/sensor_page.h"
 
+namespace midi_pedal {
+
 static_assert(ID_FIRST_CURVE_SHAPE + static_cast<int>(CURVE_SHAPES.size()) - 1 <= ID_LAST_CURVE_SHAPE,
               "every curve shape needs an identifier");
 
@@ -43,3 +45,5 @@ void EditingCommands::OnCurveShape(wxCommandEvent& event)
     EditParameters(sensor, parameters,
                    wxString::Format(wxGetTranslation(CURVE_SHAPE_STEP), wxGetTranslation(shape.name)));
 }
+
+}  // namespace midi_pedal

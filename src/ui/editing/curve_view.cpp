@@ -22,6 +22,8 @@
 #include "ui/sensor_page/sensor_page.h"
 #include "ui/settings/settings.h"
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr int CURVE_PEN_WIDTH = 2;
@@ -151,3 +153,5 @@ void CurveView::OnToggleShowValues(wxCommandEvent&)
 }
 
 void CurveView::OnUpdateShowValues(wxUpdateUIEvent& event) { event.Check(showValues); }
+
+}  // namespace midi_pedal

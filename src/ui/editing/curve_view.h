@@ -14,6 +14,9 @@ class wxCommandEvent;
 class wxFrame;
 class wxUpdateUIEvent;
 class wxWindow;
+
+namespace midi_pedal {
+
 class EditState;
 class PlotDescription;
 class SensorPage;
@@ -60,3 +63,5 @@ private:
     wxSize plotMinWithoutFields;  // the plot's minimum before the number fields took room
     wxTimer trackTimer;           // clears the live marker when the pedal stops reporting
 };
+
+}  // namespace midi_pedal

@@ -4,6 +4,8 @@
 
 #include <wx/menu.h>
 
+namespace midi_pedal {
+
 // One step: the values before and after it. The window already shows `after` when the
 // step is recorded, so its first Do (the command processor's Submit) shows nothing.
 class EditHistory::Step final : public wxCommand {
@@ -90,3 +92,5 @@ bool EditHistory::Redo()
     EndBurst();
     return processor.Redo();
 }
+
+}  // namespace midi_pedal

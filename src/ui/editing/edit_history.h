@@ -15,6 +15,8 @@
 
 class wxMenu;
 
+namespace midi_pedal {
+
 // Changes of one slider less than this apart are one step (a burst of key presses).
 constexpr int EDIT_BURST_MS = 1000;
 // Steps kept for undoing; older ones are forgotten.
@@ -68,3 +70,5 @@ private:
     mutable wxCommandProcessor processor;
     int burstKey = 0;  // the control of the open burst; 0 when none is open
 };
+
+}  // namespace midi_pedal

@@ -12,6 +12,8 @@
 #include "ui/frame/ids.h"
 #include "ui/sensor_page/sensor_page.h"
 
+namespace midi_pedal {
+
 wxMenu* BuildEditMenu(EditHistory& history)
 {
     auto* editMenu = new wxMenu;
@@ -66,3 +68,5 @@ void EditingCommands::OnSliderReleased(wxScrollEvent& event)
     edits.EndBurst();  // the next drag is a step of its own
     event.Skip();
 }
+
+}  // namespace midi_pedal

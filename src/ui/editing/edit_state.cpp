@@ -8,6 +8,8 @@
 #include "ui/frame/frame_tables.h"
 #include "ui/frame/ids.h"
 
+namespace midi_pedal {
+
 const char BASE_TITLE[] = "Brannick MIDI Pedal Controller";
 
 namespace {
@@ -158,3 +160,5 @@ void EditState::OnBurstTimer(wxTimerEvent&)
     else
         history.EndBurst();
 }
+
+}  // namespace midi_pedal

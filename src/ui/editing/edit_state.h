@@ -18,6 +18,8 @@
 #include "ui/editing/edit_history.h"
 #include "ui/editing/field_change.h"
 
+namespace midi_pedal {
+
 extern const char BASE_TITLE[];
 
 class EditState final : public wxEvtHandler {
@@ -106,3 +108,5 @@ private:
     bool modified = false;  // edited since the preset in the title was loaded or saved
     bool ownValues = false;
 };
+
+}  // namespace midi_pedal

@@ -17,6 +17,8 @@
 #include "ui/frame/ids.h"
 #include "ui/sensor_page/sensor_page.h"
 
+namespace midi_pedal {
+
 namespace {
 
 // The label of a list's field, naming its step in the edit history.
@@ -130,3 +132,5 @@ void EditingCommands::OnResetSensitivity(wxCommandEvent& event)
     defaults.values = DEFAULT_SENSITIVITY;
     EditParameters(sensor, defaults, wxGetTranslation(RESET_SENSITIVITY_STEP));
 }
+
+}  // namespace midi_pedal

@@ -22,6 +22,9 @@ class wxScrollEvent;
 class wxUpdateUIEvent;
 class wxString;
 class wxWindow;
+
+namespace midi_pedal {
+
 class CurveView;
 class EditHistory;
 class EditState;
@@ -79,3 +82,5 @@ private:
     CurveView& curves;
     Effects effects;
 };
+
+}  // namespace midi_pedal

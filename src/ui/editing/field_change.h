@@ -7,6 +7,8 @@
 
 #include "core/unit/sensor_settings.h"
 
+namespace midi_pedal {
+
 // The fields a control sets: the sensitivity parameters by their index (ParameterIndex,
 // 0..PARAMETER_COUNT-1), then the MIDI assignment and the jack's polarity.
 enum class SensorField : int {
@@ -52,3 +54,5 @@ struct FieldChange {
     SensorField field = SensorField::midiChannel;
     int32_t value = 0;
 };
+
+}  // namespace midi_pedal

@@ -9,6 +9,8 @@
 #include "core/curve/curve_description.h"
 #include "ui/gtk/gtk_platform.h"
 
+namespace midi_pedal {
+
 PlotDescription::PlotDescription(wxWindow* plot) : plot(plot)
 {
     SetAccessibleName(plot, _("Response curve"));
@@ -73,3 +75,5 @@ void PlotDescription::HandOver()
     handedOver = text;
     handedOverAt = std::chrono::steady_clock::now();
 }
+
+}  // namespace midi_pedal

@@ -14,6 +14,8 @@
 
 class wxWindow;
 
+namespace midi_pedal {
+
 // Shortest time between two descriptions handed to the screen reader.
 constexpr int PLOT_DESCRIPTION_INTERVAL_MS = 250;
 
@@ -45,3 +47,5 @@ private:
     wxTimer intervalTimer;  // runs while a change waits for the interval to pass
     wxTimer positionTimer;  // forgets the position when readings stop
 };
+
+}  // namespace midi_pedal

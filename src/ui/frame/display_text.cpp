@@ -3,6 +3,8 @@
 
 #include <wx/strconv.h>
 
+namespace midi_pedal {
+
 wxString DisplayText(const std::string& text)
 {
     if (text.empty())
@@ -12,3 +14,5 @@ wxString DisplayText(const std::string& text)
         return current;
     return wxString::FromUTF8(text.c_str(), text.size());
 }
+
+}  // namespace midi_pedal

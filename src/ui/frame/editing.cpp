@@ -15,6 +15,8 @@
 #include "ui/frame/main_frame.h"
 #include "ui/gtk/gtk_platform.h"
 
+namespace midi_pedal {
+
 // A close the user may still cancel: the unit may run settings it does not store.
 void MidiMainFrame::OnMenuExit(wxCommandEvent&) { Close(); }
 
@@ -100,3 +102,5 @@ void MidiMainFrame::OnAbout(wxCommandEvent&)
                           wxOK | wxICON_INFORMATION);
     about.ShowModal();
 }
+
+}  // namespace midi_pedal

@@ -9,6 +9,8 @@
 // handler and its routing stay together, and a part's commands go with it. Binds are tried
 // before this table; no identifier is routed both ways.
 
+namespace midi_pedal {
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(MidiMainFrame, wxFrame)
     EVT_MENU(wxID_EXIT, MidiMainFrame::OnMenuExit)
@@ -26,3 +28,5 @@ wxBEGIN_EVENT_TABLE(MidiMainFrame, wxFrame)
     EVT_CLOSE(MidiMainFrame::OnCloseWindow)
 wxEND_EVENT_TABLE()
 // clang-format on
+
+}  // namespace midi_pedal

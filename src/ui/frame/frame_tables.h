@@ -9,6 +9,8 @@
 #include "core/unit/setting_names.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 // The names stay as they are in every language; the sentences around them are translated.
 constexpr const char* PRODUCT_NAME = "Kelvora";
 constexpr const char* PRODUCT_VERSION = "1.2";
@@ -64,3 +66,5 @@ constexpr const char* LOAD_PRESET_STEP = N_("Load preset %s");  // the preset's 
 constexpr const char* RECONNECTION_STEP = N_("Reconnection");
 constexpr const char* CALIBRATION_STEP = N_("Calibration");
 constexpr const char* REVERT_TO_STORED_STEP = N_("Revert to stored settings");
+
+}  // namespace midi_pedal

@@ -8,6 +8,8 @@
 
 #include "core/unit/sensor_settings.h"
 
+namespace midi_pedal {
+
 // Per-sensor controls use the sensor-0 identifier plus this stride times the sensor index.
 constexpr int SENSOR_ID_STRIDE = 256;
 
@@ -111,3 +113,5 @@ constexpr bool EveryIdentifierUnique()
 }  // namespace window_ids
 
 static_assert(window_ids::EveryIdentifierUnique(), "two of the window identifiers above overlap");
+
+}  // namespace midi_pedal

@@ -3,6 +3,8 @@
 
 #include <wx/textctrl.h>
 
+namespace midi_pedal {
+
 void LogPaneTarget::DoLogText(const wxString& text)
 {
     wxLogTextCtrl::DoLogText(text);
@@ -14,3 +16,5 @@ void LogPaneTarget::DoLogText(const wxString& text)
             pane->Remove(0, cut);
     }
 }
+
+}  // namespace midi_pedal

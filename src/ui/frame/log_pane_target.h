@@ -6,6 +6,8 @@
 
 class wxTextCtrl;
 
+namespace midi_pedal {
+
 constexpr int LOG_PANE_MAX_LINES = 5000;
 
 class LogPaneTarget final : public wxLogTextCtrl {
@@ -18,3 +20,5 @@ protected:
 private:
     wxTextCtrl* pane;
 };
+
+}  // namespace midi_pedal

@@ -50,6 +50,8 @@
 #include "ui/dialogs/permission_bar.h"
 #include "ui/presets/presets_at_hand.h"
 
+namespace midi_pedal {
+
 namespace {
 
 const wxSize CONTROL_SIZE(CONTROL_WIDTH, -1);
@@ -396,7 +398,7 @@ std::optional<std::size_t> MidiMainFrame::AskForUnit(const std::vector<UnitInfo>
 {
     if (Closing())
         return std::nullopt;  // a closing window connects to nothing
-    const std::optional<std::size_t> choice = ::AskForUnit(this, units);
+    const std::optional<std::size_t> choice = midi_pedal::AskForUnit(this, units);
     // Choosing again lets go of the unit attached now; what it runs unstored is asked about
     // first. The store goes to the unit ahead of the switch: requests are served in order.
     if (choice && UnitRunsUnstoredSettings()) {
@@ -479,3 +481,5 @@ void MidiMainFrame::PedalReported(const InputReport& reply)
         if (reply[POLL_FLAG_OFFSET + i] != 0)
             curveView->TrackReading(i, reply[i]);
 }
+
+}  // namespace midi_pedal

@@ -34,6 +34,9 @@ class wxNotebook;
 class wxPanel;
 class wxTextCtrl;
 class wxKeyEvent;
+
+namespace midi_pedal {
+
 class CurveView;
 class EditingCommands;
 class EditState;
@@ -151,3 +154,5 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+
+}  // namespace midi_pedal

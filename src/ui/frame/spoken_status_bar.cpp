@@ -2,6 +2,8 @@
 
 #include "ui/gtk/gtk_platform.h"
 
+namespace midi_pedal {
+
 namespace {
 
 // Between two fields' texts in the name: a pause when it is spoken.
@@ -29,3 +31,5 @@ void SpokenStatusBar::DoUpdateStatusText(int field)
         spokenName = name;
     }
 }
+
+}  // namespace midi_pedal

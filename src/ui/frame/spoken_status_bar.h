@@ -5,6 +5,8 @@
 
 #include <wx/statusbr.h>
 
+namespace midi_pedal {
+
 class SpokenStatusBar final : public wxStatusBar {
 public:
     SpokenStatusBar(wxWindow* parent, int fields, long style = wxSTB_DEFAULT_STYLE);
@@ -15,3 +17,5 @@ protected:
 private:
     wxString spokenName;  // the name last handed over: a screen reader hears no repeats
 };
+
+}  // namespace midi_pedal

@@ -8,6 +8,8 @@
 
 #include "ui/gtk/gtk_platform.h"
 
+namespace midi_pedal {
+
 namespace {
 
 // The scrolled window the control lies in, when it has something out of view to scroll to.
@@ -75,3 +77,5 @@ void BindEveryControl(wxWindow* root)
 }  // namespace
 
 void LetTheWheelScrollTheColumn(wxWindow* root) { BindEveryControl(root); }
+
+}  // namespace midi_pedal

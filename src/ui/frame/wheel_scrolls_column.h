@@ -5,9 +5,13 @@
 
 class wxWindow;
 
+namespace midi_pedal {
+
 // Binds the wheel of every slider and list under `root` (as it is now): while the nearest
 // scrolled window around them can scroll, the wheel over one that does not have the keyboard
 // focus scrolls that window instead and leaves the control's value alone; over the focused
 // control, or when the scrolled window shows all it holds, the control takes the wheel as
 // the toolkit has it.
 void LetTheWheelScrollTheColumn(wxWindow* root);
+
+}  // namespace midi_pedal

@@ -6,6 +6,8 @@
 
 #include "ui/gtk/gtk_function.h"
 
+namespace midi_pedal {
+
 namespace {
 
 void* AtkObjectOfWidget(void* widget)
@@ -102,3 +104,5 @@ void SetAccessibleRole(wxWindow* window, AccessibleRole role)
     if (const int atkRole = roleForName(AtkRoleName(role)); atkRole != 0)  // 0: ATK_ROLE_INVALID
         setRole(object, atkRole);
 }
+
+}  // namespace midi_pedal

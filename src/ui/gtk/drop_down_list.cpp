@@ -7,6 +7,8 @@
 #include "ui/gtk/gtk_function.h"
 #include "ui/gtk/gtk_platform.h"
 
+namespace midi_pedal {
+
 // GTK's own insertion adds an entry empty and then sets its text. That change is announced
 // to the menu item of every entry already in the list, each of which looks through the list
 // to see whether it is the one: work that grows with the square of the list's length, for
@@ -67,3 +69,5 @@ void ReportFocusInsideDropDown(wxChoice& list)
     };
     g_signal_connect(list.GetHandle(), "set-focus-child", G_CALLBACK(onFocusChild), &list);
 }
+
+}  // namespace midi_pedal

@@ -4,6 +4,8 @@
 #include "ui/gtk/gtk_function.h"
 #include "ui/gtk/gtk_platform.h"
 
+namespace midi_pedal {
+
 std::optional<bool> KeyboardFocusWithin(wxWindow* control)
 {
     static const auto windowFocus = GtkFunction<void*(void*)>("gtk_window_get_focus");
@@ -15,3 +17,5 @@ std::optional<bool> KeyboardFocusWithin(wxWindow* control)
     void* widget = control->GetHandle();
     return focused && (focused == widget || isAncestor(focused, widget));
 }
+
+}  // namespace midi_pedal

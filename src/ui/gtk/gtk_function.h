@@ -10,9 +10,13 @@
 
 #include <dlfcn.h>
 
+namespace midi_pedal {
+
 // The GTK function `name` of type `Signature` (e.g. void(void*, int, int)), or null when the
 // toolkit runs on something other than GTK 3. Look it up once and keep it.
 template <typename Signature> Signature* GtkFunction(const char* name)
 {
     return reinterpret_cast<Signature*>(dlsym(RTLD_DEFAULT, name));
 }
+
+}  // namespace midi_pedal

@@ -21,6 +21,8 @@ class wxWindow;
 // above others or take the focus by itself: the compositor decides, and brings a window
 // forward only with an activation token.
 
+namespace midi_pedal {
+
 // Whether the toolkit runs as a native Wayland client (GDK's Wayland backend).
 bool OnWayland();
 
@@ -87,3 +89,5 @@ void ReportFocusInsideDropDown(wxChoice& list);
 // GTK hears one of their responses. Ends one as its Cancel button (or Escape) would; nothing
 // when GTK lacks the call.
 void CancelNativeDialog(wxDialog& dialog);
+
+}  // namespace midi_pedal

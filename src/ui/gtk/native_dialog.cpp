@@ -4,6 +4,8 @@
 
 #include "ui/gtk/gtk_function.h"
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr int GTK_RESPONSE_CANCEL = -6;
@@ -18,3 +20,5 @@ void CancelNativeDialog(wxDialog& dialog)
     if (respond && dialog.GetHandle())
         respond(dialog.GetHandle(), GTK_RESPONSE_CANCEL);
 }
+
+}  // namespace midi_pedal

@@ -5,6 +5,8 @@
 
 #include "ui/gtk/gtk_function.h"
 
+namespace midi_pedal {
+
 bool OnWayland()
 {
     // The default display is one of GDK's Wayland displays; the type exists only where GDK
@@ -24,3 +26,5 @@ void UseActivationToken(wxTopLevelWindow& window, const std::string& token)
     if (setStartupId && window.GetHandle())
         setStartupId(window.GetHandle(), token.c_str());
 }
+
+}  // namespace midi_pedal

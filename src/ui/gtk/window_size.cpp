@@ -7,6 +7,8 @@
 #include "ui/gtk/gtk_function.h"
 #include "ui/gtk/gtk_platform.h"
 
+namespace midi_pedal {
+
 namespace {
 
 // GDK 3's GdkGeometry, and the flag that makes its greatest size count.
@@ -66,3 +68,5 @@ void LimitSizeOnceRealized(wxWindow& window, const wxSize& most)
     g_signal_connect_data(window.GetHandle(), "realize", G_CALLBACK(onRealize), new wxSize(most), forget,
                           G_CONNECT_AFTER);
 }
+
+}  // namespace midi_pedal

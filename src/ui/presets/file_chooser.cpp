@@ -6,6 +6,8 @@
 
 #include "ui/gtk/gtk_platform.h"
 
+namespace midi_pedal {
+
 namespace {
 
 // The room a window may take on `window`'s display: the display's work area, less the frame
@@ -40,3 +42,5 @@ wxString ChooseFile(wxWindow* window, const wxString& title, const wxString& fol
     KeepWithin(chooser, RoomOnDisplayOf(window));
     return chooser.ShowModal() == wxID_OK ? chooser.GetPath() : wxString();
 }
+
+}  // namespace midi_pedal

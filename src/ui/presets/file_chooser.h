@@ -6,6 +6,8 @@
 
 class wxWindow;
 
+namespace midi_pedal {
+
 // Shows the chooser with `title`, opening in `folder` with `name` proposed, offering
 // `wildcard` with the filter that holds `extension` selected, in `style` (wxFD_OPEN,
 // wxFD_SAVE and their flags). Returns the chosen path, or "" when the user cancelled. When
@@ -13,3 +15,5 @@ class wxWindow;
 // chooser takes the work area instead (less the window manager's frame, as around `window`).
 wxString ChooseFile(wxWindow* window, const wxString& title, const wxString& folder, const wxString& name,
                     const wxString& extension, const wxString& wildcard, long style);
+
+}  // namespace midi_pedal

@@ -31,6 +31,8 @@
 #include "ui/unit/unit_log_lines.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr char PRESET_EXTENSION[] = "mxs";
@@ -264,3 +266,5 @@ bool PresetCommands::Load(const wxString& path)
     frame.Thaw();
     return true;
 }
+
+}  // namespace midi_pedal

@@ -12,6 +12,9 @@
 
 class wxCommandEvent;
 class wxWindow;
+
+namespace midi_pedal {
+
 class EditState;
 class PresetsAtHand;
 class SensorPage;
@@ -48,3 +51,5 @@ private:
     PresetsAtHand& presetsAtHand;
     ValuesEdited valuesEdited;
 };
+
+}  // namespace midi_pedal

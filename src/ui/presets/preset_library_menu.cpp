@@ -11,6 +11,8 @@
 #include "core/presets/preset_library.h"
 #include "ui/frame/ids.h"
 
+namespace midi_pedal {
+
 static_assert(ID_FIRST_LIBRARY_PRESET + static_cast<int>(PRESET_LIBRARY_LIMIT) - 1 <= ID_LAST_LIBRARY_PRESET,
               "every preset of the library needs an identifier");
 
@@ -95,3 +97,5 @@ bool PresetLibraryMenu::TakeKey(const wxKeyEvent& event)
     }
     return false;
 }
+
+}  // namespace midi_pedal

@@ -14,6 +14,8 @@ class wxKeyEvent;
 class wxMenu;
 class wxMenuEvent;
 
+namespace midi_pedal {
+
 // Ctrl with the digits 1..9 loads the library's first nine presets.
 constexpr int LIBRARY_KEY_COUNT = 9;
 
@@ -43,3 +45,5 @@ private:
     wxMenu* menu;  // owned by the menu bar
     LoadPreset load;
 };
+
+}  // namespace midi_pedal

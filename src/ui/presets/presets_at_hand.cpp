@@ -10,6 +10,8 @@
 #include "ui/presets/recent_presets.h"
 #include "ui/presets/set_list_commands.h"
 
+namespace midi_pedal {
+
 PresetsAtHand::PresetsAtHand(wxFrame& frame, Settings& settings, LoadPreset load, TitleNamesPreset titleNamesPreset)
     : frame(frame), settings(settings), load(std::move(load)), titleNamesPreset(std::move(titleNamesPreset))
 {
@@ -37,3 +39,5 @@ void PresetsAtHand::PresetNamed(const wxString& path)
 wxString PresetsAtHand::NamedPreset() const { return titleNamesPreset() ? namedPreset : wxString(); }
 
 bool PresetsAtHand::TakeKey(const wxKeyEvent& event) { return setList->TakeKey(event) || library->TakeKey(event); }
+
+}  // namespace midi_pedal

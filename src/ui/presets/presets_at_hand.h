@@ -12,6 +12,9 @@
 class wxFrame;
 class wxKeyEvent;
 class wxMenu;
+
+namespace midi_pedal {
+
 class PresetLibraryMenu;
 class RecentPresets;
 class SetListCommands;
@@ -55,3 +58,5 @@ private:
     std::unique_ptr<RecentPresets> recent;
     std::unique_ptr<SetListCommands> setList;
 };
+
+}  // namespace midi_pedal

@@ -9,6 +9,8 @@
 
 #include "ui/settings/settings.h"
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr int RECENT_PRESET_COUNT = 9;
@@ -79,3 +81,5 @@ void RecentPresets::OnMenuOpen(wxMenuEvent& event)
     if (event.GetMenu() == fileMenu)
         item->Enable(history->GetCount() > 0);
 }
+
+}  // namespace midi_pedal

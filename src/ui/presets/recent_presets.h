@@ -13,6 +13,9 @@ class wxFrame;
 class wxMenu;
 class wxMenuEvent;
 class wxMenuItem;
+
+namespace midi_pedal {
+
 class Settings;
 
 class RecentPresets final {
@@ -41,3 +44,5 @@ private:
     wxMenu* menu;  // owned by the menu bar
     wxMenuItem* item;
 };
+
+}  // namespace midi_pedal

@@ -17,6 +17,8 @@
 #include "core/presets/set_list.h"
 #include "ui/frame/ids.h"
 
+namespace midi_pedal {
+
 namespace {
 
 wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text); }
@@ -145,3 +147,5 @@ bool SetListCommands::TakeKey(const wxKeyEvent& event)
     }
     return false;
 }
+
+}  // namespace midi_pedal

@@ -13,6 +13,9 @@ class wxFrame;
 class wxKeyEvent;
 class wxMenu;
 class wxUpdateUIEvent;
+
+namespace midi_pedal {
+
 enum class SetListStep;
 
 class SetListCommands final {
@@ -44,3 +47,5 @@ private:
     LoadPreset load;
     NamedPreset namedPreset;
 };
+
+}  // namespace midi_pedal

@@ -9,6 +9,8 @@
 #include "ui/frame/ids.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 namespace {
 
 // What each slider does for the player, in parameter order.
@@ -128,3 +130,5 @@ wxString SliderStatusText(int parameter, int value)
     return wxString::Format(_("%s: %s"), wxGetTranslation(PARAMETER_LABELS[static_cast<std::size_t>(parameter)]),
                             ParameterValueText(parameter, value));
 }
+
+}  // namespace midi_pedal

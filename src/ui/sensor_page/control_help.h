@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+namespace midi_pedal {
+
 // How long the status bar keeps a moved slider's value after its last movement.
 constexpr int SLIDER_STATUS_MS = 2000;
 
@@ -29,3 +31,5 @@ wxString MarkerReadout(int input, int output);
 // The readout of an output sent from a flat end of the curve, where no one input gave it:
 // "out 0, pedal below Sensor Min", "out 127, pedal beyond Sensor Max".
 wxString MarkerEdgeReadout(bool atStart, int output);
+
+}  // namespace midi_pedal

@@ -5,6 +5,8 @@
 
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 struct ControllerName {
     int number;
     const char* name;  // marked for the catalogs, translated where it is shown
@@ -66,3 +68,5 @@ constexpr const char* ControllerNameOf(int n)
 // The list entry's spaces between the number and its bracketed name, so that the names
 // line up: "7    [Channel Volume]", "11  [Expression]".
 constexpr const char* ControllerNamePadding(int n) { return n < 10 ? "    " : "  "; }
+
+}  // namespace midi_pedal

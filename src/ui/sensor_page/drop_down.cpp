@@ -4,6 +4,8 @@
 
 #include "ui/gtk/gtk_platform.h"
 
+namespace midi_pedal {
+
 namespace {
 
 // GTK's drop-down with the work the window has no use for left out: its lists have a fixed
@@ -50,3 +52,5 @@ wxChoice* CreateDropDown(wxWindow* parent, int id, const wxSize& size, const wxA
     ReportFocusInsideDropDown(*list);
     return list;
 }
+
+}  // namespace midi_pedal

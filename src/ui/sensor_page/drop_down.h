@@ -9,6 +9,10 @@
 class wxChoice;
 class wxWindow;
 
+namespace midi_pedal {
+
 // A drop-down of `size` (its width fixed) with `entries`, validated by `validator`.
 wxChoice* CreateDropDown(wxWindow* parent, int id, const wxSize& size, const wxArrayString& entries,
                          const wxValidator& validator);
+
+}  // namespace midi_pedal

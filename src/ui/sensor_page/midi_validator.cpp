@@ -11,6 +11,8 @@
 #include "ui/frame/ids.h"
 #include "core/unit/midi_assignment.h"
 
+namespace midi_pedal {
+
 ListIndexValidator::ListIndexValidator(int* field) : wxGenericValidator(field) {}
 
 wxObject* ListIndexValidator::Clone() const { return new ListIndexValidator(*this); }
@@ -91,3 +93,5 @@ bool wxMidiValidator::Validate(wxWindow*)
     wxLogMessage("%s", DisplayText(AssignmentFailureMessage(kind, wxGetTranslation(SENSOR_NAMES[sensor]).ToStdString())));
     return false;
 }
+
+}  // namespace midi_pedal

@@ -6,6 +6,8 @@
 
 #include "core/unit/sensor_settings.h"
 
+namespace midi_pedal {
+
 // Moves a list's selection index to and from an int field. A field value the list has
 // no entry for shows as no selection, and a list with no selection leaves its field as
 // it is, so a value nobody chose is never written back.
@@ -35,3 +37,5 @@ private:
 
     wxDECLARE_CLASS(wxMidiValidator);
 };
+
+}  // namespace midi_pedal

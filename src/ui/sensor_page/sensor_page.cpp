@@ -26,6 +26,8 @@
 #include "ui/sensor_page/midi_validator.h"
 #include "ui/frame/wheel_scrolls_column.h"
 
+namespace midi_pedal {
+
 namespace {
 
 const wxSize CONTROL_SIZE(CONTROL_WIDTH, -1);
@@ -412,3 +414,5 @@ void SensorPage::ShowNumberFields(bool shown)
         pages[s]->Fit();
     }
 }
+
+}  // namespace midi_pedal

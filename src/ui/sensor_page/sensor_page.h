@@ -22,6 +22,9 @@ class wxPanel;
 class wxSlider;
 class wxSpinCtrl;
 class wxWindow;
+
+namespace midi_pedal {
+
 class EditState;
 
 class SensorPage final : public wxEvtHandler {
@@ -98,3 +101,5 @@ private:
     bool numberFieldsShown = false;
     wxTimer statusTimer;
 };
+
+}  // namespace midi_pedal

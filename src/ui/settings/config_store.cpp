@@ -22,6 +22,8 @@
 #include "core/config/config_text.h"
 #include "core/presets/atomic_file.h"
 
+namespace midi_pedal {
+
 namespace {
 
 constexpr char DAMAGED_SUFFIX[] = ".damaged";
@@ -202,3 +204,5 @@ std::string ConfigStore::Text()
     out.CopyTo(text.data(), text.size());
     return text;
 }
+
+}  // namespace midi_pedal

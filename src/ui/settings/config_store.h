@@ -6,6 +6,8 @@
 
 #include <wx/fileconf.h>
 
+namespace midi_pedal {
+
 // Prepares the per-user file under the XDG configuration folder and returns the style for
 // the window's configuration store. Nothing here may show a box: the window does not exist
 // yet. A damaged or oversized file is renamed to "<file>.damaged" and the defaults are used;
@@ -42,3 +44,5 @@ private:
     std::string path;       // empty: kept in memory only
     std::string savedText;  // what the file holds, as last read or written
 };
+
+}  // namespace midi_pedal

@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+namespace midi_pedal {
 
 Settings::Settings() : config(wxEmptyString, wxEmptyString, wxEmptyString, wxEmptyString, PrepareUserConfigFile()) {}
 
@@ -75,3 +76,5 @@ void Settings::SaveRecentPresets(const wxFileHistory& history)
     wxLogNull quiet;
     config.Flush();
 }
+
+}  // namespace midi_pedal

@@ -8,6 +8,8 @@
 
 class wxFileHistory;
 
+namespace midi_pedal {
+
 // The unit chosen last: taken without asking whenever it is attached.
 constexpr char LAST_UNIT_KEY[] = "LastUnit";
 // View > Show values.
@@ -59,3 +61,5 @@ private:
     // Written atomically, through links, as a preset is.
     ConfigStore config;
 };
+
+}  // namespace midi_pedal

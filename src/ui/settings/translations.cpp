@@ -5,6 +5,8 @@
 
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 void UseUserLanguage(const std::string& catalogDirectory)
 {
     // The toolkit's own locale object follows the environment; it makes no noise when the
@@ -28,3 +30,5 @@ void UseUserLanguage(const std::string& catalogDirectory)
     }
     wxTranslations::Set(translations);  // replaces (and deletes) any earlier one
 }
+
+}  // namespace midi_pedal

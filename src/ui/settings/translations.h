@@ -4,8 +4,12 @@
 
 #include <string>
 
+namespace midi_pedal {
+
 // Takes the user's locale (numbers stay in the C form, see UseUserLocale) and loads the
 // catalogs of the language the C library chose for the program's texts, so that the
 // window's texts and those of the toolkit-free code always agree. `catalogDirectory` holds
 // the program's compiled catalogs (CatalogDirectory).
 void UseUserLanguage(const std::string& catalogDirectory);
+
+}  // namespace midi_pedal

@@ -12,6 +12,8 @@
 #include "ui/frame/main_frame.h"
 #include "ui/sensor_page/sensor_page.h"
 
+namespace midi_pedal {
+
 wxMenu* MidiMainFrame::BuildPedalMenu()
 {
     auto* pedalMenu = new wxMenu;
@@ -63,3 +65,5 @@ void MidiMainFrame::OnUpdateReleaseUnit(wxUpdateUIEvent& event)
 {
     event.Enable(supervisor->Connected() && !supervisor->Connecting());
 }
+
+}  // namespace midi_pedal

@@ -9,6 +9,8 @@
 #include "ui/frame/display_text.h"
 #include "core/util/translation.h"
 
+namespace midi_pedal {
+
 std::vector<std::string> UnitLabels(const std::vector<UnitInfo>& units)
 {
     std::vector<std::string> labels;
@@ -39,3 +41,5 @@ std::optional<std::size_t> AskForUnit(wxWindow* parent, const std::vector<UnitIn
         return std::nullopt;
     return static_cast<std::size_t>(choice);
 }
+
+}  // namespace midi_pedal

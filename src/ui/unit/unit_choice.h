@@ -10,6 +10,7 @@
 
 class wxWindow;
 
+namespace midi_pedal {
 
 // The dialog's entry for each unit: its product string, and where two would read alike
 // (the same product string, or none), its serial number ("Brannick MIDI Pedal (serial
@@ -18,3 +19,5 @@ std::vector<std::string> UnitLabels(const std::vector<UnitInfo>& units);
 
 // Asks which unit to use; nothing when the user cancels.
 std::optional<std::size_t> AskForUnit(wxWindow* parent, const std::vector<UnitInfo>& units);
+
+}  // namespace midi_pedal

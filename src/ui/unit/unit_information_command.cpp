@@ -12,6 +12,8 @@
 #include "ui/frame/frame_tables.h"
 #include "ui/frame/main_frame.h"
 
+namespace midi_pedal {
+
 void MidiMainFrame::OnUnitInformation(wxCommandEvent&)
 {
     supervisor->RequestUnitInformation([this](const std::vector<UnitDescription>& units, const std::string& openPath) {
@@ -30,3 +32,5 @@ void MidiMainFrame::OnUnitInformation(wxCommandEvent&)
         dialog.ShowModal();
     });
 }
+
+}  // namespace midi_pedal

@@ -9,6 +9,8 @@
 
 #include "core/unit/setting_ranges.h"
 
+namespace midi_pedal {
+
 // After a unit refused to open for lack of permission. It names the installed README, whose
 // "Permissions on Linux" section explains the udev rule; BRK_README_PATH is that file's full
 // path under the install prefix (cmake/install.cmake).
@@ -31,3 +33,5 @@ inline wxString OutOfRangeText(const std::vector<FieldOutOfRange>& fields)
     }
     return text;
 }
+
+}  // namespace midi_pedal

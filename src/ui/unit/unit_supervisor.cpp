@@ -10,6 +10,8 @@
 #include "ui/settings/settings.h"
 #include "ui/unit/unit_log_lines.h"
 
+namespace midi_pedal {
+
 UnitSupervisor::UnitSupervisor(UnitView& view, Settings& settings)
     : view(view), settings(settings), uploadTimer(this, ID_UPLOAD_TIMER), pollTimer(this, ID_POLL_TIMER),
       // Safe from any thread: queued for the window's event loop, and gone with this handler.
@@ -64,3 +66,5 @@ void UnitSupervisor::OnTimer(wxTimerEvent& event)
         break;
     }
 }
+
+}  // namespace midi_pedal

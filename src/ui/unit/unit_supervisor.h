@@ -23,6 +23,8 @@
 #include "core/unit/unit_info.h"
 #include "core/unit/unit_worker.h"
 
+namespace midi_pedal {
+
 class Settings;
 
 // What the supervisor asks of the window and tells it; called on the window's thread only.
@@ -143,3 +145,5 @@ private:
     // Last: it reports to everything above until it is gone.
     std::unique_ptr<Supervisor> supervisor;
 };
+
+}  // namespace midi_pedal
