@@ -13,6 +13,7 @@
 
 #include "core/unit/commands.h"
 #include "harness/frame_probe.h"
+#include "harness/gui_harness.h"
 #include "ui/frame/main_frame.h"
 #include "virtual_pedal.h"
 
@@ -36,7 +37,8 @@ void UploadSettings(benchmark::State& state)
     const int unit = vp::AddUnit();
     auto* frame = new MidiMainFrame(BASE_TITLE);
     MainFrameProbe probe(frame);
-    if (!probe.Device()) {
+    // The window does not wait for its first connection: the benchmark does.
+    if (!WaitForStartupConnection(frame) || !probe.Device()) {
         state.SkipWithError("the window did not connect to the virtual unit");
         frame->Destroy();
         wxTheApp->ProcessIdle();  // gone now: its worker holds the unit until then

@@ -19,6 +19,7 @@
 
 #include "core/unit/commands.h"
 #include "harness/frame_probe.h"
+#include "harness/gui_harness.h"
 #include "ui/frame/main_frame.h"
 #include "virtual_pedal.h"
 
@@ -65,7 +66,8 @@ void UploadSettings1ms(benchmark::State& state)
     const TightTimerSlack slack;
     auto* frame = new MidiMainFrame(BASE_TITLE);
     MainFrameProbe probe(frame);
-    if (!probe.Device()) {
+    // The window does not wait for its first connection: the benchmark does.
+    if (!WaitForStartupConnection(frame) || !probe.Device()) {
         state.SkipWithError("the window did not connect to the virtual unit");
         frame->Destroy();
         wxTheApp->ProcessIdle();  // gone now: its worker holds the unit until then
