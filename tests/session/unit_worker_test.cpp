@@ -332,35 +332,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReplacementCase{"PollUploadPollUpload", "PUPU", {"P0", "U20", "P1"}},
         ReplacementCase{"ThreeUploadsAroundPolls", "UPUPU", {"U30", "P0", "P1"}},
         // The store keeps the upload before it, and the upload after it goes after it.
-        ReplacementCase{"UploadStoreUpload", "USU", {"U10", "S10", "U20"}}),
+        ReplacementCase{"UploadStoreUpload", "USU", {"U10", "S10", "U20"}},
+        // The uploads after a store replace each other: a drag after Make permanent is not
+        // sent step by step.
+        ReplacementCase{"UploadStoreUploadUpload", "USUU", {"U10", "S10", "U30"}}),
     [](const ::testing::TestParamInfo<ReplacementCase>& info) { return std::string(info.param.name); });
 
-// Once a store is queued behind an upload, the uploads after the store replace each other
-// (a drag after Make permanent is not sent step by step), and the one before it stays.
-TEST_F(UnitWorkerTest, UploadsAfterAStoreReplaceEachOther)
-{
-    vp::SetLatency(unit, milliseconds(1));
-    std::vector<std::string> done;
-    std::atomic<bool> release{false};
-    worker->Post([&release](UnitSession&) -> UnitWorker::Continuation {
-        while (!release)
-            std::this_thread::sleep_for(milliseconds(1));
-        return nullptr;
-    });
-    worker->Post(UploadOf(SettingsWithBending(10), done, "U10"), UnitWorker::Kind::Upload);
-    worker->Post(
-        [&done](UnitSession& session) -> UnitWorker::Continuation {
-            session.StorePermanently(SettingsWithBending(10));
-            return [&done] { done.push_back("S10"); };
-        },
-        UnitWorker::Kind::Store);
-    worker->Post(UploadOf(SettingsWithBending(20), done, "U20"), UnitWorker::Kind::Upload);
-    EXPECT_TRUE(worker->Post(UploadOf(SettingsWithBending(30), done, "U30"), UnitWorker::Kind::Upload));
-    release = true;
-    worker->WaitUntilIdle();
-    delivered.RunAll();
-    EXPECT_EQ(done, (std::vector<std::string>{"U10", "S10", "U30"}));
-    EXPECT_EQ(vp::CurrentConfig(unit).sensors[0].parameters[PARAM_BENDING], 30);
-}
 
 }  // namespace
