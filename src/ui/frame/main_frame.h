@@ -91,7 +91,7 @@ private:
     void ConnectionAttemptEnded() override;
     void PedalReported(const InputReport& reply) override;
 
-    // the window's own commands (ui/frame/editing.cpp)
+    // the window's own commands (ui/frame/window_commands.cpp)
     void OnMenuExit(wxCommandEvent& event);
     void OnToggleAlwaysOnTop(wxCommandEvent& event);
     void OnUpdateAlwaysOnTop(wxUpdateUIEvent& event);
