@@ -240,12 +240,12 @@ TEST_F(UnitWorkerTest, WaitingUntilIdleWaitsForTheRunningRequestAndItsResult)
         SCOPED_TRACE(c.name);
         const int before = delivered.Results();
         std::promise<void> started;
-        std::atomic<bool> release{false};
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
         std::atomic<bool> finished{false};
-        worker->Post([&started, &release, &finished](UnitSession&) -> UnitWorker::Continuation {
+        worker->Post([&started, released, &finished](UnitSession&) -> UnitWorker::Continuation {
             started.set_value();
-            while (!release)
-                std::this_thread::sleep_for(milliseconds(1));
+            released.wait();
             finished = true;
             return nullptr;
         });
@@ -253,10 +253,12 @@ TEST_F(UnitWorkerTest, WaitingUntilIdleWaitsForTheRunningRequestAndItsResult)
         for (int q = 0; q < c.queuedBehind; ++q)
             worker->Post([](UnitSession&) -> UnitWorker::Continuation { return nullptr; });
         // Lets the request end a while after the wait began, so that a wait that returns
-        // early returns while it still runs.
+        // early returns while it still runs. This pause is no wait for an event: on a machine
+        // so loaded that the wait begins only after it, the request has simply ended first and
+        // the case passes without proving anything; it cannot fail a correct worker.
         std::thread releaser([&release] {
             std::this_thread::sleep_for(milliseconds(100));
-            release = true;
+            release.set_value();
         });
         worker->WaitUntilIdle();
         const bool finishedAtReturn = finished;
@@ -284,10 +286,10 @@ TEST_P(UploadReplacementTest, ANewerUploadReplacesTheQueuedOneWhereverItSits)
 {
     vp::SetLatency(unit, milliseconds(1));
     std::vector<std::string> done;
-    std::atomic<bool> release{false};
-    worker->Post([&release](UnitSession&) -> UnitWorker::Continuation {
-        while (!release)
-            std::this_thread::sleep_for(milliseconds(1));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    worker->Post([released](UnitSession&) -> UnitWorker::Continuation {
+        released.wait();
         return nullptr;
     });
     int bending = 10;
@@ -317,7 +319,7 @@ TEST_P(UploadReplacementTest, ANewerUploadReplacesTheQueuedOneWhereverItSits)
             break;
         }
     }
-    release = true;
+    release.set_value();
     worker->WaitUntilIdle();
     delivered.RunAll();
     EXPECT_EQ(done, GetParam().sent);

@@ -51,9 +51,15 @@ void EditState::Apply(const FieldChange& change)
 
 void EditState::TakeParameters(const std::array<SensitivityParameters, SENSOR_COUNT>& shown)
 {
-    for (int s = 0; s < SENSOR_COUNT; ++s)
+    // Called on every slider step with what the sliders show, which an Apply of the same step
+    // has mostly taken already: the curve table is computed again only when something moved.
+    bool moved = false;
+    for (int s = 0; s < SENSOR_COUNT; ++s) {
+        moved = moved || !(values[s].parameters == shown[s]);
         values[s].parameters = shown[s];
-    ComputeDerived();
+    }
+    if (moved)
+        ComputeDerived();
 }
 
 void EditState::SetParameters(int sensor, const SensitivityParameters& parameters)
